@@ -1,0 +1,56 @@
+#include "platform/headless.h"
+
+namespace qv {
+
+namespace {
+constexpr uint64_t kMsPerDay = 24ull * 3600 * 1000;
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+int MonthLength(int y, int m) {
+  static const int kLen[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeap(y) ? 29 : kLen[m - 1];
+}
+void NextDay(Date& d) {
+  d.weekday = (d.weekday + 1) % 7;
+  if (++d.day > MonthLength(d.year, d.month)) {
+    d.day = 1;
+    if (++d.month > 12) {
+      d.month = 1;
+      ++d.year;
+    }
+  }
+}
+}  // namespace
+
+VirtualClock::VirtualClock(Date date, uint64_t ms_of_day) : date_(date), ms_of_day_(ms_of_day % kMsPerDay) {}
+
+Date VirtualClock::GetDate() { return date_; }
+
+uint32_t VirtualClock::Ticks() {
+  // 1193180 / 65536 ticks a second.
+  uint64_t t = ms_of_day_ * 1193180ull / 65536ull / 1000ull;
+  return static_cast<uint32_t>(t % kTicksPerDay);
+}
+
+void VirtualClock::Advance(uint64_t ms) {
+  elapsed_ms_ += ms;
+  ms_of_day_ += ms;
+  while (ms_of_day_ >= kMsPerDay) {
+    ms_of_day_ -= kMsPerDay;
+    NextDay(date_);
+  }
+}
+
+void VirtualClock::Delay(int ms) {
+  if (ms <= 0) return;
+  Advance(static_cast<uint64_t>(ms));
+  if (speaker_) speaker_->Elapse(static_cast<uint64_t>(ms));
+}
+
+void VirtualClock::SetTicks(uint32_t ticks) {
+  // The first millisecond of the day at which Ticks() reads `ticks`.
+  uint64_t ms = (static_cast<uint64_t>(ticks) * 65536ull * 1000ull + 1193180ull - 1) / 1193180ull;
+  ms_of_day_ = ms % kMsPerDay;
+}
+
+}  // namespace qv
