@@ -4,6 +4,7 @@
 // classic names. What is drawn lands in memory; a Display backend (a window,
 // or nothing at all for tests and pictures) shows the visual page.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -3,6 +3,7 @@
 // code; an extended key (function or cursor key) gives 0 first and its scan
 // code at the next read, as the old keyboard services did.
 #include <cstdint>
+#include <cstddef>
 #include <deque>
 
 namespace qv {
