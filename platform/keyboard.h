@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <deque>
+#include <vector>
 
 namespace qv {
 
@@ -40,6 +41,36 @@ class KeyQueue {
 
  private:
   std::deque<uint8_t> codes_;
+};
+
+}  // namespace qv
+
+namespace qv {
+
+// Something that delivers keys: the terminal, a window.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // Moves every key that has arrived into `queue`; never blocks.
+  virtual void Poll(KeyQueue& queue) = 0;
+  // A descriptor to sleep on until keys may have arrived, or -1.
+  virtual int WaitFd() const { return -1; }
+};
+
+// The real keyboard: one queue fed by every source. Sleeps between polls.
+class InputHub : public Keyboard {
+ public:
+  void AddSource(KeySource* source);
+  void RemoveSource(KeySource* source);
+  bool KeyPressed() override;
+  uint8_t ReadKey() override;
+  bool WaitForKey(int ms) override;
+  KeyQueue& Queue() { return queue_; }
+
+ private:
+  void PollAll();
+  std::vector<KeySource*> sources_;
+  KeyQueue queue_;
 };
 
 }  // namespace qv

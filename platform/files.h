@@ -1,0 +1,42 @@
+#pragma once
+// The record file and the directory services, with the old run-time error
+// numbers: 2 file not found, 3 path not found, 4 too many open files,
+// 5 access denied, 100 disk read error (short read), 101 disk write error
+// (short write, disk full), 150 + n for critical errors.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+inline constexpr const char* kRecordFileName = "QV_CYC.CFG";
+
+// The error number for a failed system call's errno.
+int DosErrorFromErrno(int err);
+
+// "Runtime error NNN at SSSS:OOOO." (no line end). The location names the
+// call site; each call site passes its own.
+std::string RuntimeErrorReport(int code, uint16_t segment, uint16_t offset);
+
+// True when `name` in the current directory is a file (not a directory).
+bool RecordFilePresent(const std::string& name = kRecordFileName);
+
+// Reads the last whole 36-byte record. error is 0 on success, else the error
+// number; an empty file gives an empty text and error 0.
+struct RecordRead {
+  int error = 0;
+  std::string text;  // the record text, at most 35 bytes
+};
+RecordRead ReadBirthRecord(const std::string& name = kRecordFileName);
+
+// Writes `text` (at most 35 bytes) as the one and only record, replacing the
+// file only when the new one is safely on disk. Returns 0 or the error number.
+int WriteBirthRecord(std::string_view text, const std::string& name = kRecordFileName);
+
+// The current directory ("/home/user" style), and the file search: the bare
+// name first, then the name in each directory of `dirs` (separated by ';').
+// Gives the name under which a regular file was found, or "".
+std::string GetDir();
+std::string FSearch(std::string_view name, std::string_view dirs);
+
+}  // namespace qv
