@@ -1,0 +1,33 @@
+#include "chart/fanfare.h"
+
+namespace qv {
+
+void PlayFanfare(Graph& graph, Speaker& speaker, Clock& clock) {
+  graph.SetPalette(kPulseEntry, kPaletteLightGreen);
+  for (int hz = 2000; hz >= 1700; --hz) {
+    speaker.Sound(hz);
+    clock.Delay(1);
+  }
+  graph.SetPalette(kPulseEntry, kPaletteLightCyan);
+  for (int hz = 1600; hz <= 2100; ++hz) {
+    speaker.Sound(hz);
+    clock.Delay(1);
+  }
+  graph.SetPalette(kPulseEntry, kPaletteYellow);
+  clock.Delay(1);
+  speaker.NoSound();
+}
+
+uint8_t PulseUntilKey(Graph& graph, Clock& clock, Keyboard& keyboard) {
+  // The key is looked at only between whole cycles; Delay sleeps, so the
+  // wait costs next to no processor time.
+  do {
+    for (int value : kPulseCycle) {
+      graph.SetPalette(kPulseEntry, value);
+      clock.Delay(kPulseStepMs);
+    }
+  } while (!keyboard.KeyPressed());
+  return keyboard.ReadKey();
+}
+
+}  // namespace qv
