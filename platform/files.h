@@ -3,7 +3,9 @@
 // numbers: 2 file not found, 3 path not found, 4 too many open files,
 // 5 access denied, 100 disk read error (short read), 101 disk write error
 // (short write, disk full), 150 + n for critical errors.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,12 +28,25 @@ bool RecordFilePresent(const std::string& name = kRecordFileName);
 struct RecordRead {
   int error = 0;
   std::string text;  // the record text, at most 35 bytes
+  // Where the failing call sits, for the run-time error report.
+  uint16_t segment = 0;
+  uint16_t offset = 0;
 };
 RecordRead ReadBirthRecord(const std::string& name = kRecordFileName);
 
 // Writes `text` (at most 35 bytes) as the one and only record, replacing the
 // file only when the new one is safely on disk. Returns 0 or the error number.
 int WriteBirthRecord(std::string_view text, const std::string& name = kRecordFileName);
+
+// The system calls the writer goes through; tests replace them to act out a
+// full disk or a failing device. Each returns as its system call does
+// (-1 with errno set on failure).
+struct WriteHooks {
+  std::function<long(int fd, const void* data, std::size_t size)> write;
+  std::function<int(int fd)> fsync;
+};
+WriteHooks SystemWriteHooks();
+int WriteBirthRecord(std::string_view text, const std::string& name, const WriteHooks& hooks);
 
 // The current directory ("/home/user" style), and the file search: the bare
 // name first, then the name in each directory of `dirs` (separated by ';').
