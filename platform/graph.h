@@ -104,6 +104,10 @@ class Graph {
   int TextWidth(std::string_view text) const;
   int TextHeight(std::string_view text) const;
 
+  // Shows drawing done on the visual page since it was last shown. Page
+  // switches and palette changes show at once; plain drawing waits for this.
+  void Flush();
+
   // Inspection for tests, snapshots and displays.
   const uint8_t* PagePixels(int page) const;  // 640 * 350 colour indices
   int ActivePage() const;

@@ -1,0 +1,44 @@
+#pragma once
+// The driver and stroked-font images held inside the programs, and what the
+// graphics device needs to check and read them.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/graph.h"
+
+namespace qv {
+
+struct BgiImage {
+  const unsigned char* data;
+  size_t size;
+};
+
+// Made at build time from the Hershey stroke data.
+BgiImage EgaVgaDriverImage();
+BgiImage TriplexFontImage();
+BgiImage SmallFontImage();
+BgiImage SansSerifFontImage();
+BgiImage GothicFontImage();
+
+inline constexpr int kBgiImageVersion = 1;
+inline constexpr size_t kFontHeaderSize = 32;
+inline constexpr size_t kDriverHeaderSize = 16;
+
+// Size-4 (design size) scales from font units to pixels, over kFontScaleDen.
+inline constexpr int kFontScaleDen = 1000;
+inline constexpr int kTriplexScaleX = 1400, kTriplexScaleY = 1400;
+inline constexpr int kSmallScaleX = 320, kSmallScaleY = 300;
+inline constexpr int kSansScaleX = 1000, kSansScaleY = 1000;
+inline constexpr int kGothicScaleX = 1500, kGothicScaleY = 1500;
+
+// FNV-1a, 32 bits: the images' payload checksum.
+constexpr uint32_t BgiChecksum(const unsigned char* data, size_t size) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < size; ++i) {
+    h ^= data[i];
+    h *= 16777619u;
+  }
+  return h;
+}
+
+}  // namespace qv

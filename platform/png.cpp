@@ -1,0 +1,35 @@
+#include "platform/png.h"
+
+#include <png.h>
+
+#include <array>
+
+namespace qv {
+
+bool WritePng(const std::string& path, const uint8_t* pixels, const Palette& palette, std::string* error) {
+  if (pixels == nullptr) {
+    if (error) *error = "no picture to write";
+    return false;
+  }
+  std::array<uint8_t, 16 * 3> colormap{};
+  for (size_t i = 0; i < 16; ++i) {
+    uint32_t rgb = EgaToRgb(palette[i]);
+    colormap[3 * i] = static_cast<uint8_t>(rgb >> 16);
+    colormap[3 * i + 1] = static_cast<uint8_t>(rgb >> 8);
+    colormap[3 * i + 2] = static_cast<uint8_t>(rgb);
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kScreenWidth;
+  image.height = kScreenHeight;
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = 16;
+  if (!png_image_write_to_file(&image, path.c_str(), 0, pixels, kScreenWidth, colormap.data())) {
+    if (error) *error = path + ": " + image.message;
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qv
