@@ -1,0 +1,64 @@
+#include "platform/real_clock.h"
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "platform/sdl_speaker.h"
+
+namespace qv {
+
+int WeekdayOf(int year, int month, int day) {
+  const std::chrono::year_month_day ymd{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                                        std::chrono::day{static_cast<unsigned>(day)}};
+  return static_cast<int>(std::chrono::weekday{std::chrono::sys_days{ymd}}.c_encoding());
+}
+
+uint32_t TicksForMsOfDay(uint64_t ms_of_day) {
+  const uint64_t t = ms_of_day * 1193180ull / 65536ull / 1000ull;
+  return static_cast<uint32_t>(t % kTicksPerDay);
+}
+
+Date RealClock::GetDate() {
+  if (override_) {
+    Date d = *override_;
+    d.weekday = WeekdayOf(d.year, d.month, d.day);
+    return d;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday};
+}
+
+uint32_t RealClock::Ticks() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t secs = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&secs, &local);
+  const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  const uint64_t ms_of_day =
+      (static_cast<uint64_t>(local.tm_hour) * 3600 + static_cast<uint64_t>(local.tm_min) * 60 +
+       static_cast<uint64_t>(local.tm_sec)) * 1000 + static_cast<uint64_t>(ms < 0 ? 0 : ms);
+  return TicksForMsOfDay(ms_of_day);
+}
+
+void RealClock::Delay(int ms) {
+  if (ms <= 0) return;
+  using namespace std::chrono;
+  if (speaker_) speaker_->Elapse(ms);
+  // Runs of short delays keep to their sum: each one ends a fixed time after
+  // the previous one was due, unless the program was busy for longer.
+  const auto now = steady_clock::now();
+  if (due_ < now - milliseconds(20)) due_ = now;
+  due_ += milliseconds(ms);
+  std::this_thread::sleep_until(due_);
+}
+
+uint64_t RealClock::Millis() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace qv

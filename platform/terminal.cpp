@@ -1,0 +1,406 @@
+#include "platform/terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/cp437.h"
+
+namespace qv {
+
+// ---- key decoding ----------------------------------------------------------
+
+namespace {
+
+// The key for the final byte of "ESC [ ... X" or "ESC O X".
+uint8_t ScanForLetter(char c) {
+  switch (c) {
+    case 'A': return kScanUp;
+    case 'B': return kScanDown;
+    case 'C': return kScanRight;
+    case 'D': return kScanLeft;
+    case 'H': return kScanHome;
+    case 'F': return kScanEnd;
+    case 'P': return kScanF1;
+    case 'Q': return kScanF2;
+    case 'R': return kScanF3;
+    case 'S': return kScanF4;
+    default: return 0;
+  }
+}
+
+// The key for "ESC [ n ~".
+uint8_t ScanForNumber(int n) {
+  switch (n) {
+    case 1: case 7: return kScanHome;
+    case 2: return kScanIns;
+    case 3: return kScanDel;
+    case 4: case 8: return kScanEnd;
+    case 5: return kScanPgUp;
+    case 6: return kScanPgDn;
+    case 11: return kScanF1;
+    case 12: return kScanF2;
+    case 13: return kScanF3;
+    case 14: return kScanF4;
+    case 15: return kScanF5;
+    case 17: return kScanF6;
+    case 18: return kScanF7;
+    case 19: return kScanF8;
+    case 20: return kScanF9;
+    case 21: return kScanF10;
+    case 23: return kScanF11;
+    case 24: return kScanF12;
+    default: return 0;
+  }
+}
+
+size_t Utf8Length(uint8_t lead) {
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 0;
+  if (lead >= 0xC2) return 2;
+  return 0;
+}
+
+}  // namespace
+
+size_t KeyDecoder::DecodeOne(bool final, KeyQueue& out) {
+  const std::string& p = pending_;
+  const auto b = static_cast<uint8_t>(p[0]);
+  const bool after_cr = last_was_cr_;
+  last_was_cr_ = false;
+
+  if (b == 0x1b) {
+    if (p.size() == 1) {
+      if (!final) return 0;
+      out.Push(27);
+      return 1;
+    }
+    if (p[1] == 'O') {  // ESC O X
+      if (p.size() < 3) {
+        if (!final) return 0;
+        out.Push(27);
+        return 1;  // the "O" is then an ordinary key: Alt-O
+      }
+      if (uint8_t scan = ScanForLetter(p[2])) out.PushExtended(scan);
+      return 3;
+    }
+    if (p[1] == '[') {  // ESC [ params final
+      if (p.size() >= 3 && p[2] == '[') {  // the Linux console's F1..F5: ESC [ [ A..E
+        if (p.size() < 4) return final ? p.size() : 0;
+        if (p[3] >= 'A' && p[3] <= 'E') out.PushExtended(static_cast<uint8_t>(kScanF1 + (p[3] - 'A')));
+        return 4;
+      }
+      size_t i = 2;
+      while (i < p.size() && static_cast<uint8_t>(p[i]) >= 0x20 && static_cast<uint8_t>(p[i]) <= 0x3F) ++i;
+      if (i == p.size()) return final ? p.size() : 0;  // cut off: dropped when it never ends
+      const char fin = p[i];
+      if (fin == '~') {
+        int n = 0;
+        for (size_t k = 2; k < i && p[k] >= '0' && p[k] <= '9'; ++k) n = n * 10 + (p[k] - '0');
+        if (uint8_t scan = ScanForNumber(n)) out.PushExtended(scan);
+      } else if (uint8_t scan = ScanForLetter(fin)) {
+        out.PushExtended(scan);
+      }
+      return i + 1;  // unknown sequences are dropped whole
+    }
+    out.Push(27);  // Esc followed by an ordinary key
+    return 1;
+  }
+  if (b == 3) {
+    RequestBreak();
+    return 1;
+  }
+  if (b == 13) {
+    out.Push(13);
+    last_was_cr_ = true;
+    return 1;
+  }
+  if (b == 10) {
+    if (!after_cr) out.Push(13);
+    return 1;
+  }
+  if (b == 127 || b == 8) {
+    out.Push(8);
+    return 1;
+  }
+  if (b == 0) return 1;  // would read as the start of an extended key
+  if (b < 0x80) {
+    out.Push(b);
+    return 1;
+  }
+  const size_t len = Utf8Length(b);
+  if (len == 0) return 1;
+  if (p.size() < len) return final ? p.size() : 0;
+  char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+  for (size_t k = 1; k < len; ++k) {
+    const auto c = static_cast<uint8_t>(p[k]);
+    if ((c & 0xC0) != 0x80) return k;  // broken sequence: skip what was read
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (auto byte = UnicodeToCp437(cp); byte && *byte >= 0x80) out.Push(*byte);
+  return len;
+}
+
+void KeyDecoder::Feed(std::string_view bytes, KeyQueue& out) {
+  pending_.append(bytes);
+  while (!pending_.empty()) {
+    size_t used = DecodeOne(false, out);
+    if (used == 0) break;
+    pending_.erase(0, used);
+  }
+}
+
+void KeyDecoder::Expire(KeyQueue& out) {
+  while (!pending_.empty()) {
+    size_t used = DecodeOne(true, out);
+    pending_.erase(0, used == 0 ? pending_.size() : used);
+  }
+}
+
+// ---- drawing ---------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kEgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+// EGA numbers count blue, green, red from bit 0; the terminal's count red,
+// green, blue.
+constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void AppendRgb(std::string& s, uint32_t rgb) {
+  s += std::to_string((rgb >> 16) & 0xFF) + ";" + std::to_string((rgb >> 8) & 0xFF) + ";" +
+       std::to_string(rgb & 0xFF);
+}
+
+}  // namespace
+
+ColourMode ColourModeFromEnv(const char* colorterm) {
+  if (colorterm && (std::strstr(colorterm, "truecolor") || std::strstr(colorterm, "24bit")))
+    return ColourMode::kTrueColour;
+  return ColourMode::kAnsi16;
+}
+
+std::string SgrFor(TextAttr attr, TextAttr normal, ColourMode mode) {
+  std::string s = "\x1b[0";
+  if (attr.blink) s += ";5";
+  if (attr.fg == normal.fg && attr.bg == normal.bg) return s + "m";
+  if (mode == ColourMode::kTrueColour) {
+    s += ";38;2;";
+    AppendRgb(s, kEgaRgb[attr.fg & 15]);
+    s += ";48;2;";
+    AppendRgb(s, kEgaRgb[attr.bg & 7]);
+  } else {
+    const int fg = attr.fg & 15;
+    s += ";" + std::to_string(fg < 8 ? 30 + kAnsiOf[fg] : 90 + kAnsiOf[fg - 8]);
+    s += ";" + std::to_string(40 + kAnsiOf[attr.bg & 7]);
+  }
+  return s + "m";
+}
+
+std::string ScreenPainter::Paint(const Console& console) {
+  std::string cells;
+  if (!valid_) cells = "\x1b[0m\x1b[H\x1b[2J";
+  bool have_attr = false;
+  TextAttr attr;
+  int cx = 0, cy = 0;  // where the terminal's cursor is, 0 when unknown
+  for (int y = 1; y <= kConsoleRows; ++y) {
+    for (int x = 1; x <= kConsoleCols; ++x) {
+      const Cell& cell = console.At(x, y);
+      Cell& shown = shown_[static_cast<size_t>((y - 1) * kConsoleCols + (x - 1))];
+      if (valid_ && shown == cell) continue;
+      if (cx != x || cy != y) cells += "\x1b[" + std::to_string(y) + ";" + std::to_string(x) + "H";
+      if (!have_attr || !(attr == cell.attr)) {
+        cells += SgrFor(cell.attr, console.Normal(), mode_);
+        attr = cell.attr;
+        have_attr = true;
+      }
+      char32_t cp = Cp437ToUnicode(cell.ch);
+      AppendUtf8(cells, cp == 0 ? U' ' : cp);
+      shown = cell;
+      cx = x < kConsoleCols ? x + 1 : 0;  // after column 80 the terminal's cursor is in doubt
+      cy = y;
+    }
+  }
+  const bool redraw = !valid_;
+  valid_ = true;
+  const bool moved = cursor_x_ != console.WhereX() || cursor_y_ != console.WhereY();
+  if (cells.empty() && !moved && !redraw) return {};
+  cursor_x_ = console.WhereX();
+  cursor_y_ = console.WhereY();
+  std::string out;
+  if (!cells.empty()) out = "\x1b[?25l" + cells + "\x1b[0m";
+  out += "\x1b[" + std::to_string(cursor_y_) + ";" + std::to_string(cursor_x_) + "H";
+  if (!cells.empty()) out += "\x1b[?25h";
+  return out;
+}
+
+// ---- the terminal ----------------------------------------------------------
+
+namespace {
+
+constexpr char kRestore[] = "\x1b[0m\x1b[?25h";
+
+struct termios g_saved;
+volatile std::sig_atomic_t g_have_saved = 0;
+volatile std::sig_atomic_t g_active = 0;
+volatile std::sig_atomic_t g_resized = 0;
+int g_in_fd = 0;
+int g_out_fd = 1;
+
+void RestoreAtExit() { RestoreTerminal(); }
+
+extern "C" void OnBreakSignal(int) { RequestBreak(); }
+extern "C" void OnResize(int) { g_resized = 1; }
+extern "C" void OnFatalSignal(int sig) {
+  const int saved_errno = errno;
+  RestoreTerminal();
+  errno = saved_errno;
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void InstallHandlers() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = OnBreakSignal;
+  sigaction(SIGINT, &sa, nullptr);
+  sa.sa_handler = OnResize;
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &sa, nullptr);
+  sa.sa_handler = OnFatalSignal;
+  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (int sig : {SIGHUP, SIGTERM, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) sigaction(sig, &sa, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);  // a closed output shows as a failed write
+}
+
+uint64_t NowMs() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
+// An Esc with nothing behind it for this long is the Esc key itself.
+constexpr uint64_t kEscWaitMs = 30;
+
+}  // namespace
+
+void RestoreTerminal() noexcept {
+  if (!g_active) return;
+  g_active = 0;
+  ssize_t r = ::write(g_out_fd, kRestore, sizeof kRestore - 1);
+  (void)r;
+  if (g_have_saved) tcsetattr(g_in_fd, TCSANOW, &g_saved);
+}
+
+std::string TerminalSizeProblem(int out_fd, std::string_view program) {
+  const std::string name(program);
+  winsize ws{};
+  if (!isatty(out_fd) || ioctl(out_fd, TIOCGWINSZ, &ws) != 0)
+    return name + ": needs a terminal of at least 80 columns by 25 rows to draw on";
+  if (ws.ws_col < kConsoleCols || ws.ws_row < kConsoleRows)
+    return name + ": the terminal is " + std::to_string(ws.ws_col) + " x " + std::to_string(ws.ws_row) +
+           "; it needs at least 80 columns by 25 rows";
+  return {};
+}
+
+std::unique_ptr<Terminal> Terminal::Open(std::string_view program, std::string& problem, int in_fd, int out_fd) {
+  problem = TerminalSizeProblem(out_fd, program);
+  if (!problem.empty()) return nullptr;
+  g_in_fd = in_fd;
+  g_out_fd = out_fd;
+  if (isatty(in_fd) && tcgetattr(in_fd, &g_saved) == 0) {
+    g_have_saved = 1;
+    struct termios raw = g_saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(in_fd, TCSANOW, &raw);
+  }
+  g_active = 1;
+  static bool at_exit_set = false;
+  if (!at_exit_set) {
+    std::atexit(RestoreAtExit);
+    at_exit_set = true;
+  }
+  InstallHandlers();
+  return std::unique_ptr<Terminal>(new Terminal(in_fd, out_fd, ColourModeFromEnv(std::getenv("COLORTERM"))));
+}
+
+Terminal::Terminal(int in_fd, int out_fd, ColourMode mode) : in_fd_(in_fd), out_fd_(out_fd), painter_(mode) {}
+
+Terminal::~Terminal() { RestoreTerminal(); }
+
+void Terminal::Output(std::string_view bytes) {
+  while (!bytes.empty() && !output_failed_) {
+    ssize_t n = ::write(out_fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      output_failed_ = true;  // the terminal is gone: no key will come either
+      MarkInputEnded();
+      return;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void Terminal::Present(const Console& console) {
+  if (g_resized) {
+    g_resized = 0;
+    painter_.Invalidate();
+  }
+  Output(painter_.Paint(console));
+}
+
+void Terminal::Poll(KeyQueue& queue) {
+  for (;;) {
+    pollfd p{in_fd_, POLLIN, 0};
+    int r = ::poll(&p, 1, 0);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      MarkInputEnded();
+      break;
+    }
+    if (r == 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) break;
+    if (p.revents & POLLNVAL) {
+      MarkInputEnded();
+      break;
+    }
+    char buf[256];
+    ssize_t n = ::read(in_fd_, buf, sizeof buf);
+    if (n > 0) {
+      decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), queue);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    MarkInputEnded();  // end of file or a read error
+    break;
+  }
+  if (!decoder_.Pending()) {
+    pending_since_ms_ = 0;
+  } else if (InputEnded()) {
+    decoder_.Expire(queue);
+  } else if (pending_since_ms_ == 0) {
+    pending_since_ms_ = NowMs();
+  } else if (NowMs() - pending_since_ms_ >= kEscWaitMs) {
+    decoder_.Expire(queue);
+    pending_since_ms_ = 0;
+  }
+}
+
+void TerminalProgramEnd(int code, std::string_view message) {
+  RestoreTerminal();
+  if (!message.empty()) std::fprintf(stderr, "\n%.*s\n", static_cast<int>(message.size()), message.data());
+  std::exit(code);
+}
+
+}  // namespace qv

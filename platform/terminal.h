@@ -1,0 +1,121 @@
+#pragma once
+// The console on the user's real terminal: the 80 x 25 model drawn on the
+// normal screen (what is left there stays after the program ends), code page
+// 437 shown as Unicode, the 16 EGA colours, blink and the cursor; keys read
+// raw and turned into the classic one- or two-code form.
+//
+// The terminal's own state (modes, cursor, colours) is put back on every way
+// out: a normal end, an error exit, the break key, a closed terminal,
+// SIGTERM, and crash signals (which are raised again afterwards).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+namespace qv {
+
+// ---- key decoding ----------------------------------------------------------
+
+// Scan codes of the extended keys.
+enum : uint8_t {
+  kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62, kScanF5 = 63,
+  kScanF6 = 64, kScanF7 = 65, kScanF8 = 66, kScanF9 = 67, kScanF10 = 68,
+  kScanF11 = 133, kScanF12 = 134,
+  kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77,
+  kScanEnd = 79, kScanDown = 80, kScanPgDn = 81, kScanIns = 82, kScanDel = 83,
+};
+
+// Turns terminal input bytes into key codes: plain characters (UTF-8 turned
+// into code page 437), Backspace (127 or 8) as 8, Enter (CR, or a lone LF) as
+// 13, Esc alone as 27, function and cursor keys as 0 and the scan code.
+// Ctrl-C (byte 3) raises the break instead of giving a key. An escape
+// sequence cut off at the end of the input waits for more bytes; Expire()
+// settles it as Esc when no more came.
+class KeyDecoder {
+ public:
+  void Feed(std::string_view bytes, KeyQueue& out);
+  // True while an Esc or a partial sequence waits for its rest.
+  bool Pending() const { return !pending_.empty(); }
+  void Expire(KeyQueue& out);
+
+ private:
+  // Decodes from the start of pending_; returns the bytes used, 0 when the
+  // input stops inside a sequence.
+  size_t DecodeOne(bool final, KeyQueue& out);
+  std::string pending_;
+  bool last_was_cr_ = false;
+};
+
+// ---- drawing ---------------------------------------------------------------
+
+enum class ColourMode { kAnsi16, kTrueColour };
+
+// kTrueColour when COLORTERM says "truecolor" or "24bit".
+ColourMode ColourModeFromEnv(const char* colorterm);
+
+// The escape sequence that sets `attr`. The normal attribute is drawn in the
+// terminal's own default colours so that a program that ends in it leaves
+// the user's colours behind.
+std::string SgrFor(TextAttr attr, TextAttr normal, ColourMode mode);
+
+// Builds the output that turns what the terminal shows (`shown`, updated)
+// into the console's cells and cursor. Only changed cells are written; the
+// first call (nothing shown yet) clears the terminal and draws every cell.
+class ScreenPainter {
+ public:
+  explicit ScreenPainter(ColourMode mode) : mode_(mode) {}
+  std::string Paint(const Console& console);
+  void Invalidate() { valid_ = false; }
+
+ private:
+  ColourMode mode_;
+  bool valid_ = false;
+  int cursor_x_ = 0;
+  int cursor_y_ = 0;
+  std::array<Cell, kConsoleCols * kConsoleRows> shown_{};
+};
+
+// ---- the terminal ----------------------------------------------------------
+
+// Empty when the output is a terminal of at least 80 x 25; else the one-line
+// message for the user (`program` names the program).
+std::string TerminalSizeProblem(int out_fd, std::string_view program);
+
+// Puts the terminal back: modes, colours, cursor shown. Idempotent and safe
+// to call from a signal handler.
+void RestoreTerminal() noexcept;
+
+// Takes over the terminal on `in_fd`/`out_fd` (raw keys, handlers for every
+// way out) and shows the console there.
+class Terminal : public ConsoleBackend, public KeySource {
+ public:
+  // Nothing and `problem` set when the terminal cannot be used.
+  static std::unique_ptr<Terminal> Open(std::string_view program, std::string& problem, int in_fd = 0,
+                                        int out_fd = 1);
+  ~Terminal() override;
+
+  void Present(const Console& console) override;
+  void Poll(KeyQueue& queue) override;
+  int WaitFd() const override { return in_fd_; }
+
+ private:
+  Terminal(int in_fd, int out_fd, ColourMode mode);
+  void Output(std::string_view bytes);
+
+  int in_fd_;
+  int out_fd_;
+  ScreenPainter painter_;
+  KeyDecoder decoder_;
+  uint64_t pending_since_ms_ = 0;
+  bool output_failed_ = false;
+};
+
+// The program end used with a terminal: restore it, write the message (if
+// any) on its own line to stderr, exit with `code`.
+void TerminalProgramEnd(int code, std::string_view message);
+
+}  // namespace qv
