@@ -1,1 +1,4 @@
-# (to be filled)
+# Graphics device, fonts, pictures, start-up.
+add_executable(test_graph ${CMAKE_CURRENT_LIST_DIR}/test_graph.cpp)
+target_link_libraries(test_graph PRIVATE qv_graph GTest::gtest_main)
+gtest_discover_tests(test_graph)
