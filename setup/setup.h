@@ -1,0 +1,62 @@
+#pragma once
+// The set-up program: the banner, the four-field entry form, writing the
+// birth record, the completion check and the outcome screens. It talks only
+// to the console, speaker and clock it is given, so tests run it headless.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/speaker.h"
+
+namespace qv {
+
+// The record file services the program uses; the defaults are the real ones.
+struct SetupFiles {
+  std::function<int(std::string_view text)> write_record;  // 0 or the error number
+  std::function<std::string()> get_dir;
+  std::function<std::string(std::string_view name, std::string_view dirs)> fsearch;
+};
+SetupFiles RealSetupFiles();
+
+// The entry form's four fields, in the order they are asked.
+enum class Field { kName, kMonth, kDay, kYear };
+
+struct FieldLayout {
+  Field field;
+  int prompt_row;
+  const char* prompt;
+  int box_cells;
+  size_t capacity;  // characters kept of the typed line
+  int error_row;
+};
+const FieldLayout& LayoutOf(Field field);
+
+// A refused value: the TextColor to show the message in, and the message.
+struct Refusal {
+  int colour;
+  const char* message;
+  bool operator==(const Refusal&) const = default;
+};
+// The first test the value (already cut to the field's capacity) fails, or
+// nothing when it passes.
+std::optional<Refusal> CheckField(Field field, std::string_view value);
+
+void PlayReadyChirp(Speaker& speaker, Clock& clock);
+void PlayErrorWarble(Speaker& speaker);
+void PlayCompletionTune(Speaker& speaker, Clock& clock);
+
+// Rows 1 to 15; the cursor ends at (1, 16).
+void DrawBanner(Console& console);
+
+// Asks the four fields until each is valid and gives the record text; the
+// cursor ends at (9, 23).
+std::string RunEntryForm(Console& console, Speaker& speaker, Clock& clock);
+
+// The whole program after the console has started; gives the exit code.
+// A break or the end of input ends the program through EndProgram.
+int RunSetup(Console& console, Speaker& speaker, Clock& clock, const SetupFiles& files);
+
+}  // namespace qv
