@@ -26,10 +26,10 @@ inline constexpr size_t kDriverHeaderSize = 16;
 
 // Size-4 (design size) scales from font units to pixels, over kFontScaleDen.
 inline constexpr int kFontScaleDen = 1000;
-inline constexpr int kTriplexScaleX = 1400, kTriplexScaleY = 1400;
-inline constexpr int kSmallScaleX = 320, kSmallScaleY = 300;
+inline constexpr int kTriplexScaleX = 1350, kTriplexScaleY = 1100;
+inline constexpr int kSmallScaleX = 325, kSmallScaleY = 265;
 inline constexpr int kSansScaleX = 1000, kSansScaleY = 1000;
-inline constexpr int kGothicScaleX = 1500, kGothicScaleY = 1500;
+inline constexpr int kGothicScaleX = 1800, kGothicScaleY = 1500;
 
 // FNV-1a, 32 bits: the images' payload checksum.
 constexpr uint32_t BgiChecksum(const unsigned char* data, size_t size) {

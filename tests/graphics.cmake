@@ -2,3 +2,7 @@
 add_executable(test_graph ${CMAKE_CURRENT_LIST_DIR}/test_graph.cpp)
 target_link_libraries(test_graph PRIVATE qv_graph GTest::gtest_main)
 gtest_discover_tests(test_graph)
+
+add_executable(test_graph_text ${CMAKE_CURRENT_LIST_DIR}/test_graph_text.cpp)
+target_link_libraries(test_graph_text PRIVATE qv_graph GTest::gtest_main)
+gtest_discover_tests(test_graph_text)
