@@ -6,3 +6,7 @@ gtest_discover_tests(test_graph)
 add_executable(test_graph_text ${CMAKE_CURRENT_LIST_DIR}/test_graph_text.cpp)
 target_link_libraries(test_graph_text PRIVATE qv_graph GTest::gtest_main)
 gtest_discover_tests(test_graph_text)
+
+add_executable(test_graph_startup ${CMAKE_CURRENT_LIST_DIR}/test_graph_startup.cpp)
+target_link_libraries(test_graph_startup PRIVATE qv_chartstart GTest::gtest_main)
+gtest_discover_tests(test_graph_startup)
