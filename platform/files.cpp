@@ -83,6 +83,16 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The error number for a failed look-up of `path`: a missing folder on the
+// way is "path not found", as it was.
+int LookupError(int err, const std::string& path) {
+  if (err == ENOENT) {
+    struct stat st{};
+    if (stat(FolderOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
+  }
+  return DosErrorFromErrno(err);
+}
+
 bool IsRegularFile(const std::string& path) {
   struct stat st{};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -107,7 +117,7 @@ bool RecordFilePresent(const std::string& name) { return IsRegularFile(name); }
 
 RecordRead ReadBirthRecord(const std::string& name) {
   struct stat st{};
-  if (stat(name.c_str(), &st) != 0) return ReadFailure(DosErrorFromErrno(errno), kOffsetOpen);
+  if (stat(name.c_str(), &st) != 0) return ReadFailure(LookupError(errno, name), kOffsetOpen);
   if (ReadOnlyFile(st)) return ReadFailure(5, kOffsetOpen);
   // Opened for reading and writing, as the old program did: a file that
   // cannot be written fails here. O_NONBLOCK keeps a fifo from hanging us.
@@ -167,6 +177,8 @@ int WriteBirthRecord(std::string_view text, const std::string& name, const Write
     mode = st.st_mode & 07777;
   } else if (errno != ENOENT) {
     return DosErrorFromErrno(errno);
+  } else if (const int err = LookupError(errno, name); err != 2) {
+    return err;
   } else {
     const mode_t mask = umask(0);
     umask(mask);

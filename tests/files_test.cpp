@@ -1,0 +1,209 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "common/record.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RecordImage(std::string_view text) {
+  const RecordBytes b = RecordBytesFromText(text);
+  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "qvfilesXXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    path_ = (dir_ / kRecordFileName).string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+  void Put(const std::string& bytes, const std::string& path = "") const {
+    std::ofstream(path.empty() ? path_ : path, std::ios::binary) << bytes;
+  }
+  std::string Get() const {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Files in the folder besides the record file (left-over temporaries).
+  int Others() const {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) n += e.path().filename() != kRecordFileName;
+    return n;
+  }
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(FilesTest, ReadsTheLastWholeRecord) {
+  struct Case {
+    std::string image;
+    int error;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"", 0, ""},
+      {RecordImage("05051960xSample Name"), 0, "05051960xSample Name"},
+      {RecordImage("01011901xOne") + RecordImage("02021902xTwo"), 0, "02021902xTwo"},
+      {RecordImage("01011901xOne") + "abcd", 100, ""},
+      {std::string(35, 'x'), 100, ""},
+      {"\xC8" + std::string(35, 'a'), 0, std::string(35, 'a')},  // length 200 counts as 35
+  };
+  for (const Case& c : cases) {
+    Put(c.image);
+    const RecordRead r = ReadBirthRecord(path_);
+    EXPECT_EQ(r.error, c.error) << c.image.size();
+    if (c.error == 0) {
+      EXPECT_EQ(r.text, c.text);
+    } else {
+      EXPECT_EQ(RuntimeErrorReport(r.error, r.segment, r.offset).substr(0, 21),
+                "Runtime error 100 at ");
+    }
+  }
+}
+
+TEST_F(FilesTest, ReadFailuresGiveTheOldErrorNumbers) {
+  EXPECT_EQ(ReadBirthRecord(path_).error, 2);  // vanished
+  EXPECT_EQ(ReadBirthRecord((dir_ / "no" / kRecordFileName).string()).error, 3);
+  fs::create_directory(path_);
+  EXPECT_EQ(ReadBirthRecord(path_).error, 5);  // a folder of that name
+  fs::remove(path_);
+  Put(RecordImage("05051960xSample Name"));
+  chmod(path_.c_str(), 0444);  // read-only, for every user
+  EXPECT_EQ(ReadBirthRecord(path_).error, 5);
+}
+
+TEST_F(FilesTest, PresenceCountsOnlyFiles) {
+  EXPECT_FALSE(RecordFilePresent(path_));
+  fs::create_directory(path_);
+  EXPECT_FALSE(RecordFilePresent(path_));
+  fs::remove(path_);
+  Put("");
+  chmod(path_.c_str(), 0444);
+  EXPECT_TRUE(RecordFilePresent(path_));
+}
+
+TEST_F(FilesTest, WritesOneRecordAndReplacesTheOld) {
+  ASSERT_EQ(WriteBirthRecord("05051960xSample Name", path_), 0);
+  EXPECT_EQ(Get(), RecordImage("05051960xSample Name"));
+  chmod(path_.c_str(), 0640);
+  ASSERT_EQ(WriteBirthRecord("12311999xOther", path_), 0);
+  EXPECT_EQ(Get(), RecordImage("12311999xOther"));
+  EXPECT_EQ(ReadBirthRecord(path_).text, "12311999xOther");
+  struct stat st{};
+  ASSERT_EQ(stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // the old file's permissions stay
+  EXPECT_EQ(Others(), 0);
+}
+
+TEST_F(FilesTest, RefusedWritesLeaveTheOldRecord) {
+  const std::string old = RecordImage("05051960xSample Name");
+  Put(old);
+  chmod(path_.c_str(), 0444);
+  EXPECT_EQ(WriteBirthRecord("12311999xOther", path_), 5);
+  EXPECT_EQ(Get(), old);
+  EXPECT_EQ(Others(), 0);
+  fs::remove(path_);
+  fs::create_directory(path_);
+  EXPECT_EQ(WriteBirthRecord("12311999xOther", path_), 5);
+  EXPECT_EQ(WriteBirthRecord("12311999xOther", (dir_ / "no" / kRecordFileName).string()), 3);
+}
+
+struct WriteFault {
+  const char* what;
+  long result;  // what the faulty call returns
+  int err;
+  bool in_fsync;
+  int expected;
+};
+
+class WriteFaults : public FilesTest, public ::testing::WithParamInterface<WriteFault> {};
+
+TEST_P(WriteFaults, OldRecordSurvivesAndNoTemporaryIsLeft) {
+  const WriteFault& f = GetParam();
+  const std::string old = RecordImage("05051960xSample Name");
+  Put(old);
+  WriteHooks hooks = SystemWriteHooks();
+  if (f.in_fsync) {
+    hooks.fsync = [&f](int) {
+      errno = f.err;
+      return static_cast<int>(f.result);
+    };
+  } else {
+    // Half the record goes to disk, then the fault.
+    bool first = true;
+    hooks.write = [&f, first](int fd, const void* data, std::size_t size) mutable -> long {
+      if (first) {
+        first = false;
+        return static_cast<long>(::write(fd, data, size / 2));
+      }
+      errno = f.err;
+      return f.result;
+    };
+  }
+  EXPECT_EQ(WriteBirthRecord("12311999xOther", path_, hooks), f.expected) << f.what;
+  EXPECT_EQ(Get(), old) << f.what;
+  EXPECT_EQ(Others(), 0) << f.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WriteFaults,
+    ::testing::Values(WriteFault{"disk full", -1, ENOSPC, false, 101},
+                      WriteFault{"short write", 0, 0, false, 101},
+                      WriteFault{"quota", -1, EDQUOT, false, 101},
+                      WriteFault{"device error", -1, EIO, false, 162},
+                      WriteFault{"flush fails", -1, EIO, true, 162},
+                      WriteFault{"flush finds disk full", -1, ENOSPC, true, 101}));
+
+TEST(Files, ErrnoTable) {
+  struct Case {
+    int err, dos;
+  };
+  for (const Case c : {Case{ENOENT, 2}, Case{ENOTDIR, 3}, Case{EMFILE, 4}, Case{EACCES, 5},
+                       Case{EPERM, 5}, Case{EISDIR, 5}, Case{ENOSPC, 101}, Case{EROFS, 150},
+                       Case{ENXIO, 152}, Case{EIO, 162}, Case{EOVERFLOW, 162}}) {
+    EXPECT_EQ(DosErrorFromErrno(c.err), c.dos) << c.err;
+  }
+}
+
+TEST(Files, RuntimeErrorReportFormat) {
+  EXPECT_EQ(RuntimeErrorReport(5, 0x0001, 0x00A3), "Runtime error 005 at 0001:00A3.");
+  EXPECT_EQ(RuntimeErrorReport(100, 0xBEEF, 0x1), "Runtime error 100 at BEEF:0001.");
+  EXPECT_EQ(RuntimeErrorReport(162, 0, 0xFFFF), "Runtime error 162 at 0000:FFFF.");
+}
+
+TEST_F(FilesTest, DirectoryServices) {
+  const fs::path old = fs::current_path();
+  fs::current_path(dir_);
+  EXPECT_EQ(fs::path(GetDir()), fs::canonical(dir_));
+  EXPECT_EQ(FSearch(kRecordFileName, ""), "");
+  fs::create_directory("sub");
+  fs::create_directory("other");
+  Put("", (dir_ / "sub" / kRecordFileName).string());
+  fs::create_directory(dir_ / "other" / kRecordFileName);  // a folder does not count
+  EXPECT_EQ(FSearch(kRecordFileName, "other;sub"), "sub/" + std::string(kRecordFileName));
+  EXPECT_EQ(FSearch(kRecordFileName, "other"), "");
+  Put("");
+  EXPECT_EQ(FSearch(kRecordFileName, "sub"), kRecordFileName);  // the bare name first
+  fs::current_path(old);
+}
+
+}  // namespace
+}  // namespace qv
