@@ -82,6 +82,18 @@ bool LetterReachesPanel(Graph& g, char letter) {
   return false;
 }
 
+// A text's width to a fraction of a pixel: TextWidth rounds the whole
+// width, so measure many copies in a row.
+std::function<double(std::string_view)> PreciseWidth(const Graph& g) {
+  return [&g](std::string_view s) {
+    constexpr int kCopies = 64;
+    std::string copies;
+    copies.reserve(s.size() * kCopies);
+    for (int k = 0; k < kCopies; ++k) copies += s;
+    return g.TextWidth(copies) / static_cast<double>(kCopies);
+  };
+}
+
 void DayPanelText(Graph& g, int font, int size, int colour, int adjust, int y, std::string_view text) {
   g.SetTextStyle(font, 0, size);
   g.SetColor(colour);
@@ -131,17 +143,32 @@ std::string BornCaption(std::string_view weekday_name) {
 }
 
 HeadingPlan PlanHeading(std::string_view word, std::string_view version, int x,
-                        const std::function<int(std::string_view)>& width,
+                        const std::function<double(std::string_view)>& width,
                         const std::function<bool(char)>& reaches_panel) {
   HeadingPlan plan;
   if (word.empty()) return plan;
   const int n = static_cast<int>(word.size());
-  const int blank = width(" ");
-  // A letter at index i lands in its slot when drawn after i blanks from
-  // the slot's x less the width of those blanks.
+  const double blank = width(" ");
+  // Where letter i starts in the whole heading.
   auto slot = [&](int i) { return x + width(word.substr(0, static_cast<size_t>(i))); };
+  // A piece starting with letter i: text drawn after some blanks from a
+  // whole-pixel x. Glyph widths carry fractions of a pixel, so the blank
+  // count that leaves the smallest rounding error wins; on a tie the more
+  // blanks the better.
   auto piece = [&](int i, std::string_view text) {
-    return TextPiece{slot(i) - width(Blanks(i)), Blanks(i) + std::string(text)};
+    const double target = slot(i);
+    TextPiece best;
+    double best_error = 2.0;
+    for (int blanks = i; blanks >= 0; --blanks) {
+      const double lead = width(Blanks(blanks));
+      const int px = RoundHalfAway(target - lead);
+      const double error = std::fabs(px + lead - target);
+      if (error < best_error - 1e-9) {
+        best_error = error;
+        best = {px, Blanks(blanks) + std::string(text)};
+      }
+    }
+    return best;
   };
 
   std::vector<bool> clipped(static_cast<size_t>(n), false);
@@ -167,7 +194,7 @@ HeadingPlan PlanHeading(std::string_view word, std::string_view version, int x,
     if (!clipped[static_cast<size_t>(i)]) {
       if (start < 0) start = i;
       run += c;
-    } else if (start >= 0 && width(std::string_view(&c, 1)) == blank) {
+    } else if (start >= 0 && std::fabs(width(std::string_view(&c, 1)) - blank) < 1e-9) {
       run += ' ';
     } else {
       flush();
@@ -192,9 +219,8 @@ void DrawChartScreen(Graph& g, const ChartData& data) {
   // them on the hidden page before anything is drawn there.
   g.SetColor(11);
   g.SetTextStyle(kGothicFont, 0, 3);
-  const HeadingPlan heading = PlanHeading(
-      kProductWord, kVersion, kHeadingX, [&g](std::string_view s) { return g.TextWidth(s); },
-      [&g](char c) { return LetterReachesPanel(g, c); });
+  const HeadingPlan heading = PlanHeading(kProductWord, kVersion, kHeadingX, PreciseWidth(g),
+                                          [&g](char c) { return LetterReachesPanel(g, c); });
 
   // 2. Background and 3. dark panel.
   g.SetFillStyle(kCloseDotFill, 9);

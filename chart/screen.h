@@ -77,10 +77,12 @@ struct HeadingPlan {
   std::vector<TextPiece> middle;   // the rest of the product word
   TextPiece last;                  // last letter, a blank and the version
 };
-// `width` gives TextWidth in the heading's style; `reaches_panel` tells
-// whether a letter drawn alone at the heading's y hangs into the panel.
+// `width` gives a text's width in the heading's style, to a fraction of a
+// pixel; `reaches_panel` tells whether a letter drawn alone at the
+// heading's y hangs into the panel. Each piece gets the count of leading
+// blanks that brings its first letter closest to its exact slot.
 HeadingPlan PlanHeading(std::string_view word, std::string_view version, int x,
-                        const std::function<int(std::string_view)>& width,
+                        const std::function<double(std::string_view)>& width,
                         const std::function<bool(char)>& reaches_panel);
 
 // Draws the whole chart on page 1 while page 0 stays on view, then shows it.

@@ -72,10 +72,10 @@ TEST(ChartGeometry, BornCaptionKeepsFourteenCharacters) {
 
 class HeadingSplit : public ::testing::Test {
  protected:
-  std::map<char, int> widths{{' ', 12}, {'Q', 20}, {'u', 12}, {'o', 11}, {'r', 9}, {'v', 12}, {'a', 12},
-                             {'l', 6},  {'e', 11}, {'2', 10}, {'.', 5}};
-  int Width(std::string_view s) const {
-    int w = 0;
+  std::map<char, double> widths{{' ', 12}, {'Q', 20}, {'u', 12}, {'o', 11}, {'r', 9}, {'v', 12}, {'a', 12},
+                                {'l', 6},  {'e', 11}, {'2', 10}, {'.', 5}};
+  double Width(std::string_view s) const {
+    double w = 0;
     for (char c : s) w += widths.at(c);
     return w;
   }
@@ -83,20 +83,32 @@ class HeadingSplit : public ::testing::Test {
     return PlanHeading("Quorvale", "v2.2", 207, [this](std::string_view s) { return Width(s); },
                        [clipped_letters](char c) { return clipped_letters.find(c) != std::string::npos; });
   }
-  // Every letter of every piece lands in its slot of the whole heading.
+  // Every letter of every piece lands in its slot of the whole heading, to
+  // within half a pixel when widths carry fractions.
   void ExpectSlots(const HeadingPlan& p) const {
     const std::string heading = "Quorvale v2.2";
     std::vector<TextPiece> all = p.clipped;
     all.insert(all.end(), p.middle.begin(), p.middle.end());
     all.push_back(p.last);
     for (const TextPiece& piece : all) {
-      int x = piece.x;
-      for (size_t i = 0; i < piece.text.size(); ++i) {
-        if (piece.text[i] != ' ') {
-          ASSERT_EQ(piece.text[i], heading[i]) << piece.text;
-          EXPECT_EQ(x, 207 + Width(heading.substr(0, i))) << piece.text << " letter " << i;
+      // Where the piece's letters belong: its text after the leading blanks
+      // matches the heading there, blanks standing for clipped letters.
+      const size_t lead = piece.text.find_first_not_of(' ');
+      ASSERT_NE(lead, std::string::npos);
+      const std::string core = piece.text.substr(lead);
+      size_t at = 0;
+      for (; at + core.size() <= heading.size(); ++at) {
+        bool match = true;
+        for (size_t j = 0; j < core.size(); ++j) match = match && (core[j] == ' ' || core[j] == heading[at + j]);
+        if (match) break;
+      }
+      ASSERT_LE(at + core.size(), heading.size()) << piece.text;
+      double x = piece.x + Width(piece.text.substr(0, lead));
+      for (size_t j = 0; j < core.size(); ++j) {
+        if (core[j] != ' ') {
+          EXPECT_NEAR(x, 207 + Width(heading.substr(0, at + j)), 0.5) << piece.text << " letter " << j;
         }
-        x += widths.at(piece.text[i]);
+        x += widths.at(core[j]);
       }
     }
   }
@@ -138,6 +150,17 @@ TEST_F(HeadingSplit, NoDescendersMeansOneMiddlePiece) {
   ASSERT_EQ(p.middle.size(), 1u);
   EXPECT_EQ(p.middle[0], (TextPiece{207, "Quorval "}));
   ExpectSlots(p);
+}
+
+TEST_F(HeadingSplit, FractionalWidthsPickTheClosestBlankCount) {
+  widths = {{' ', 21.6}, {'Q', 34.56}, {'u', 24.3}, {'o', 23.9}, {'r', 18.9}, {'v', 24.3},
+            {'a', 22.95}, {'l', 13.5}, {'e', 18.9}, {'2', 27.0}, {'.', 16.2}};
+  const HeadingPlan p = Plan("Q");
+  ExpectSlots(p);
+  // "u" belongs at 241.56: one blank from 220 puts it at 241.6, closer
+  // than any whole pixel alone.
+  ASSERT_EQ(p.middle.size(), 1u);
+  EXPECT_EQ(p.middle[0], (TextPiece{220, " uorval "}));
 }
 
 TEST_F(HeadingSplit, LastLetterIsNeverClipped) {
