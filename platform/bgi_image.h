@@ -29,7 +29,7 @@ inline constexpr int kFontScaleDen = 1000;
 inline constexpr int kTriplexScaleX = 1350, kTriplexScaleY = 1100;
 inline constexpr int kSmallScaleX = 325, kSmallScaleY = 265;
 inline constexpr int kSansScaleX = 1000, kSansScaleY = 1000;
-inline constexpr int kGothicScaleX = 1800, kGothicScaleY = 1500;
+inline constexpr int kGothicScaleX = 1650, kGothicScaleY = 1500;
 
 // FNV-1a, 32 bits: the images' payload checksum.
 constexpr uint32_t BgiChecksum(const unsigned char* data, size_t size) {

@@ -10,3 +10,8 @@ gtest_discover_tests(test_graph_text)
 add_executable(test_graph_startup ${CMAKE_CURRENT_LIST_DIR}/test_graph_startup.cpp)
 target_link_libraries(test_graph_startup PRIVATE qv_chartstart GTest::gtest_main)
 gtest_discover_tests(test_graph_startup)
+
+add_executable(test_graph_gallery ${CMAKE_CURRENT_LIST_DIR}/test_graph_gallery.cpp)
+target_link_libraries(test_graph_gallery PRIVATE qv_graph GTest::gtest_main)
+target_compile_definitions(test_graph_gallery PRIVATE QV_GALLERY_DIR="${CMAKE_CURRENT_LIST_DIR}/gallery")
+gtest_discover_tests(test_graph_gallery)

@@ -67,6 +67,18 @@ bool ReadJhf(const std::string& path, std::vector<Glyph>& glyphs, std::string& e
         g.points.emplace_back(cx - 'R', cy - 'R');
       }
     }
+    // A few glyphs of the data carry spacing narrower than their own strokes
+    // (the triplex J has none at all): space those by their strokes.
+    int ink_left = 127, ink_right = -127;
+    for (auto [x, y] : g.points) {
+      if (x == -128) continue;
+      ink_left = std::min(ink_left, x);
+      ink_right = std::max(ink_right, x);
+    }
+    if (ink_left <= ink_right && g.right - g.left < ink_right - ink_left) {
+      g.left = ink_left - 3;
+      g.right = ink_right + 3;
+    }
     glyphs.push_back(std::move(g));
   }
   return true;
