@@ -1,0 +1,123 @@
+// What the chart program's drawing costs: one intro frame, the whole chart
+// screen, and the processor time the pulse uses while it waits for a key.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "chart/fanfare.h"
+#include "chart/intro.h"
+#include "chart/screen.h"
+#include "platform/headless_display.h"
+#include "platform/real_clock.h"
+
+namespace qv {
+namespace {
+
+ChartData Sample() {
+  ChartData d;
+  d.person.name = "Sample Name";
+  d.day.weekday_name = "Thursday";
+  d.rhythms.percent = {-50, -100, 63};
+  d.reading.lines = {
+      "The low Physical and Emotional rhythms make you feel tired and down ",
+      "in the dumps on this day.  However, your high Intellectual rhythm   ",
+      "will enable you to think clearly.  Any pleasant diversion might help",
+      "you more easily make it through the day.  Take it easy and fully    ",
+      "utilize the capacity of your mind to find enjoyment in diversionary ",
+      "stimulation such as a good book, a movie, or being with friends.    ",
+  };
+  const CycleCaption low{"- LOW -", "-", 14, 15, 6};
+  d.captions.cycles = {low, low, CycleCaption{"+ HIGH +", "+", 10, 15, 2}};
+  d.captions.date_line = "June 10,  1993";
+  d.captions.birth_date_line = "May 05,  1960";
+  d.captions.birth_weekday_name = "Thursday";
+  d.captions.age_days_line = "Age in days = 12,089";
+  d.captions.age_years_line = "Age in years = 33.10";
+  d.captions.sign_line = "Astrological sign: Taurus";
+  return d;
+}
+
+struct Device {
+  HeadlessDisplay display;
+  Graph graph{&display};
+  Device() {
+    int driver = kDetect, mode = 0;
+    graph.InitGraph(driver, mode, "");
+  }
+};
+
+// One frame of the intro after the first: scroll the tables, draw the frame
+// on the hidden page, show it.
+void BM_IntroFrame(benchmark::State& state) {
+  Device d;
+  IntroTables tables = BuildIntroTables();
+  d.graph.SetLineStyle(1, 0, 1);
+  int page = 0;
+  for (auto _ : state) {
+    d.graph.SetActivePage(page);
+    ScrollIntroTables(tables);
+    DrawIntroFrame(d.graph, tables);
+    d.graph.SetVisualPage(page);
+    page ^= 1;
+  }
+  state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_IntroFrame)->Unit(benchmark::kMicrosecond);
+
+// The first frame also computes the 1,920 sines.
+void BM_IntroTables(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(BuildIntroTables());
+}
+BENCHMARK(BM_IntroTables)->Unit(benchmark::kMicrosecond);
+
+void BM_ChartScreen(benchmark::State& state) {
+  Device d;
+  const ChartData data = Sample();
+  for (auto _ : state) DrawChartScreen(d.graph, data);
+}
+BENCHMARK(BM_ChartScreen)->Unit(benchmark::kMillisecond);
+
+// A keyboard on which a key turns up a given time after the start.
+class KeyAfter : public Keyboard {
+ public:
+  explicit KeyAfter(std::chrono::milliseconds after) : due_(std::chrono::steady_clock::now() + after) {}
+  bool KeyPressed() override { return std::chrono::steady_clock::now() >= due_; }
+  uint8_t ReadKey() override { return ' '; }
+  bool WaitForKey(int) override { return KeyPressed(); }
+
+ private:
+  std::chrono::steady_clock::time_point due_;
+};
+
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The pulse on the real clock for at least three seconds (it ends after a
+// whole cycle, so a key at 3 s ends it at 3.6 s). Reports the share of one
+// core it used.
+void BM_PulseCpu(benchmark::State& state) {
+  Device d;
+  RealClock clock;
+  for (auto _ : state) {
+    KeyAfter keys(std::chrono::milliseconds(3000));
+    const auto wall0 = std::chrono::steady_clock::now();
+    const double cpu0 = CpuSeconds();
+    PulseUntilKey(d.graph, clock, keys);
+    const double cpu = CpuSeconds() - cpu0;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    state.counters["wall_s"] = wall;
+    state.counters["cpu_ms"] = cpu * 1000;
+    state.counters["core_percent"] = 100 * cpu / wall;
+  }
+}
+BENCHMARK(BM_PulseCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+}  // namespace qv
+
+BENCHMARK_MAIN();
