@@ -165,6 +165,7 @@ void Console::WaitForKey() {
   for (;;) {
     CheckBreak();
     if (keys_.KeyPressed()) return;
+    CheckBreak();  // the key source may have just seen Ctrl-C
     if (InputEnded() || options_.no_key_is_end_of_input) EndProgram(kInputEndedExitCode, InputEndedMessage());
     keys_.WaitForKey(100);
   }

@@ -1,0 +1,313 @@
+// The terminal's key decoding and drawing, the input hub, the speaker's
+// sample timing and the real clock's arithmetic.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/real_clock.h"
+#include "platform/sdl_speaker.h"
+#include "platform/terminal.h"
+#include "tests/console_test_util.h"
+
+namespace qv {
+namespace {
+
+std::vector<uint8_t> Drain(KeyQueue& q) {
+  std::vector<uint8_t> out;
+  while (!q.Empty()) out.push_back(q.Pop());
+  return out;
+}
+
+TEST(KeyDecoder, TurnsTerminalBytesIntoKeyCodes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<uint8_t> want;
+  };
+  const Case cases[] = {
+      {"letters", "aZ 9", {'a', 'Z', ' ', '9'}},
+      {"enter as CR", "\r", {13}},
+      {"enter as LF", "\n", {13}},
+      {"CR LF is one enter", "a\r\nb", {'a', 13, 'b'}},
+      {"two LFs", "\n\n", {13, 13}},
+      {"backspace 127", "\x7f", {8}},
+      {"backspace 8", "\b", {8}},
+      {"F1 (SS3)", "\x1bOP", {0, 59}},
+      {"F4 (SS3)", "\x1bOS", {0, 62}},
+      {"F1 (CSI 11~)", "\x1b[11~", {0, 59}},
+      {"F5", "\x1b[15~", {0, 63}},
+      {"F10", "\x1b[21~", {0, 68}},
+      {"F12", "\x1b[24~", {0, 134}},
+      {"F1 Linux console", "\x1b[[A", {0, 59}},
+      {"up", "\x1b[A", {0, 72}},
+      {"down", "\x1b[B", {0, 80}},
+      {"right", "\x1b[C", {0, 77}},
+      {"left", "\x1b[D", {0, 75}},
+      {"up application mode", "\x1bOA", {0, 72}},
+      {"home", "\x1b[H", {0, 71}},
+      {"home 1~", "\x1b[1~", {0, 71}},
+      {"end", "\x1b[F", {0, 79}},
+      {"end 4~", "\x1b[4~", {0, 79}},
+      {"delete", "\x1b[3~", {0, 83}},
+      {"insert", "\x1b[2~", {0, 82}},
+      {"page up, page down", "\x1b[5~\x1b[6~", {0, 73, 0, 81}},
+      {"ctrl-up keeps the key", "\x1b[1;5A", {0, 72}},
+      {"unknown sequence dropped", "\x1b[99~x", {'x'}},
+      {"unknown final dropped", "\x1b[200zq", {'q'}},
+      {"esc then a key", "\x1b" "a", {27, 'a'}},
+      {"utf-8 e acute", "\xc3\xa9", {0x82}},
+      {"utf-8 pound", "\xc2\xa3", {0x9c}},
+      {"utf-8 with no cp437 form", "\xe2\x82\xac" "a", {'a'}},
+      {"nul ignored", std::string("a\0b", 3), {'a', 'b'}},
+      {"keys and sequences mixed", "ab\x1b[Ac\r", {'a', 'b', 0, 72, 'c', 13}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder d;
+    KeyQueue q;
+    d.Feed(c.bytes, q);
+    EXPECT_FALSE(d.Pending()) << c.name;
+    EXPECT_EQ(Drain(q), c.want) << c.name;
+  }
+}
+
+TEST(KeyDecoder, SequencesSplitAcrossReadsWaitForTheirRest) {
+  KeyDecoder d;
+  KeyQueue q;
+  d.Feed("\x1b", q);
+  EXPECT_TRUE(d.Pending());
+  d.Feed("[", q);
+  EXPECT_TRUE(d.Pending());
+  d.Feed("1", q);
+  d.Feed("5~", q);
+  EXPECT_EQ(Drain(q), (std::vector<uint8_t>{0, 63}));
+  d.Feed("\xc3", q);
+  EXPECT_TRUE(q.Empty());
+  d.Feed("\xa9", q);
+  EXPECT_EQ(Drain(q), (std::vector<uint8_t>{0x82}));
+}
+
+TEST(KeyDecoder, ALoneEscSettlesAsTheEscKey) {
+  KeyDecoder d;
+  KeyQueue q;
+  d.Feed("\x1b", q);
+  EXPECT_TRUE(q.Empty());
+  d.Expire(q);
+  EXPECT_EQ(Drain(q), (std::vector<uint8_t>{27}));
+  EXPECT_FALSE(d.Pending());
+  // A sequence cut off for good is dropped, not typed.
+  d.Feed("\x1b[1", q);
+  d.Expire(q);
+  EXPECT_TRUE(q.Empty());
+}
+
+TEST(KeyDecoder, CtrlCRaisesTheBreakAndGivesNoKey) {
+  testing::EndThrows guard;
+  KeyDecoder d;
+  KeyQueue q;
+  d.Feed("a\x03" "b", q);
+  EXPECT_TRUE(BreakPending());
+  EXPECT_EQ(Drain(q), (std::vector<uint8_t>{'a', 'b'}));
+}
+
+TEST(TerminalDrawing, ColoursAreTheEgaOnes) {
+  const TextAttr normal{7, 0, false};
+  struct Case {
+    TextAttr attr;
+    ColourMode mode;
+    std::string want;
+  };
+  const Case cases[] = {
+      {{14, 1, false}, ColourMode::kAnsi16, "\x1b[0;93;44m"},
+      {{12, 1, true}, ColourMode::kAnsi16, "\x1b[0;5;91;44m"},
+      {{1, 3, false}, ColourMode::kAnsi16, "\x1b[0;34;46m"},
+      {{6, 4, false}, ColourMode::kAnsi16, "\x1b[0;33;41m"},
+      {{0, 7, false}, ColourMode::kAnsi16, "\x1b[0;30;47m"},
+      {{11, 1, false}, ColourMode::kTrueColour, "\x1b[0;38;2;85;255;255;48;2;0;0;170m"},
+      {{6, 0, false}, ColourMode::kTrueColour, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},
+      // The normal attribute is the terminal's own colours.
+      {{7, 0, false}, ColourMode::kTrueColour, "\x1b[0m"},
+      {{7, 0, true}, ColourMode::kAnsi16, "\x1b[0;5m"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SgrFor(c.attr, normal, c.mode), c.want);
+  EXPECT_EQ(ColourModeFromEnv("truecolor"), ColourMode::kTrueColour);
+  EXPECT_EQ(ColourModeFromEnv("24bit"), ColourMode::kTrueColour);
+  EXPECT_EQ(ColourModeFromEnv(nullptr), ColourMode::kAnsi16);
+  EXPECT_EQ(ColourModeFromEnv(""), ColourMode::kAnsi16);
+}
+
+TEST(TerminalDrawing, OnlyChangedCellsAreRedrawn) {
+  ScriptedKeyboard keys;
+  Console con(keys);
+  ScreenPainter painter(ColourMode::kAnsi16);
+  const std::string first = painter.Paint(con);
+  EXPECT_NE(first.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(painter.Paint(con), "");  // nothing changed
+
+  con.GotoXY(10, 5);
+  con.TextColor(14);
+  con.TextBackground(1);
+  con.Write(std::string("A") + static_cast<char>(219));
+  const std::string out = painter.Paint(con);
+  EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[5;10H\x1b[0;93;44mA\xe2\x96\x88"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[5;12H"), std::string::npos);  // the cursor after them
+  EXPECT_LT(out.size(), 60u);
+
+  con.GotoXY(1, 1);
+  EXPECT_EQ(painter.Paint(con), "\x1b[1;1H");
+  painter.Invalidate();
+  EXPECT_NE(painter.Paint(con).find("\x1b[2J"), std::string::npos);
+}
+
+TEST(TerminalSize, SmallOrMissingTerminalIsRefusedWithOneLine) {
+  // A pipe is not a terminal.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string msg = TerminalSizeProblem(fds[1], "qvsetup");
+  EXPECT_NE(msg.find("qvsetup: "), std::string::npos);
+  EXPECT_NE(msg.find("80 columns by 25 rows"), std::string::npos);
+  EXPECT_EQ(msg.find('\n'), std::string::npos);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+// ---- input hub ----------------------------------------------------------------
+
+struct FakeSource : KeySource {
+  std::vector<uint8_t> arriving;
+  int polls = 0;
+  void Poll(KeyQueue& q) override {
+    ++polls;
+    for (uint8_t k : arriving) q.Push(k);
+    arriving.clear();
+  }
+};
+
+TEST(InputHub, CollectsKeysFromEverySource) {
+  testing::EndThrows guard;
+  InputHub hub;
+  FakeSource a, b;
+  hub.AddSource(&a);
+  hub.AddSource(&b);
+  hub.AddSource(&a);  // once is enough
+  EXPECT_FALSE(hub.KeyPressed());
+  a.arriving = {'x'};
+  b.arriving = {0, 59};
+  EXPECT_TRUE(hub.WaitForKey(0));
+  EXPECT_EQ(hub.ReadKey(), 'x');
+  EXPECT_EQ(hub.ReadKey(), 0);
+  EXPECT_EQ(hub.ReadKey(), 59);
+  hub.RemoveSource(&b);
+  b.arriving = {'y'};
+  EXPECT_FALSE(hub.KeyPressed());
+}
+
+TEST(InputHub, WaitWithoutDescriptorsSleepsInSlicesUntilTheTime) {
+  testing::EndThrows guard;
+  InputHub hub;
+  FakeSource a;
+  hub.AddSource(&a);
+  EXPECT_FALSE(hub.WaitForKey(35));
+  EXPECT_GE(a.polls, 3);   // about every 10 ms
+  EXPECT_LE(a.polls, 10);  // and not a busy loop
+}
+
+TEST(InputHub, EndedInputEndsAReadInsteadOfWaitingForEver) {
+  testing::EndThrows guard;
+  InputHub hub;
+  FakeSource a;
+  hub.AddSource(&a);
+  MarkInputEnded();
+  EXPECT_FALSE(hub.WaitForKey(100000));
+  EXPECT_THROW(hub.ReadKey(), testing::ProgramExit);
+}
+
+// ---- speaker ----------------------------------------------------------------
+
+struct BufferSink : AudioSink {
+  std::vector<int16_t> samples;
+  void Queue(const int16_t* s, size_t n) override { samples.insert(samples.end(), s, s + n); }
+  size_t Queued() const override { return 0; }
+};
+
+TEST(SquareWaveSpeaker, DelaysQueueExactlyTheirTime) {
+  BufferSink sink;
+  SquareWaveSpeaker speaker(&sink);
+  // The ready chirp: 151 steps of 1 ms.
+  for (int f = 1100; f <= 1250; ++f) {
+    speaker.Sound(f);
+    speaker.Elapse(1);
+  }
+  speaker.NoSound();
+  EXPECT_NEAR(static_cast<double>(sink.samples.size()), 151 * 44.1, 1.0);
+  speaker.Sound(100);
+  speaker.Elapse(200);
+  speaker.NoSound();
+  EXPECT_NEAR(static_cast<double>(sink.samples.size()), 151 * 44.1 + 200 * 44.1, 1.0);
+}
+
+TEST(SquareWaveSpeaker, ToneHasItsFrequencyAndSilenceIsNotPiledUp) {
+  BufferSink sink;
+  SquareWaveSpeaker speaker(&sink);
+  speaker.Elapse(500);  // silence with nothing playing: nothing queued
+  EXPECT_TRUE(sink.samples.empty());
+  speaker.Sound(441);
+  speaker.Elapse(1000);
+  speaker.NoSound();
+  ASSERT_EQ(sink.samples.size(), 44100u);
+  int rises = 0;
+  for (size_t i = 1; i < sink.samples.size(); ++i) rises += sink.samples[i - 1] < 0 && sink.samples[i] > 0;
+  EXPECT_NEAR(rises, 441, 1);
+}
+
+TEST(SquareWaveSpeaker, TheUntimedWarbleLastsAboutOneSecond) {
+  BufferSink sink;
+  SquareWaveSpeaker speaker(&sink);
+  for (int n = 0; n < 40; ++n) {
+    for (int f = 500; f <= 1500; ++f) speaker.Sound(f);
+    for (int f = 1500; f >= 500; --f) speaker.Sound(f);
+  }
+  speaker.NoSound();
+  EXPECT_NEAR(static_cast<double>(sink.samples.size()), 44100.0, 2.0);
+}
+
+TEST(SquareWaveSpeaker, WithoutADeviceNothingHappens) {
+  SquareWaveSpeaker speaker(nullptr);
+  speaker.Sound(1000);
+  speaker.Elapse(10);
+  speaker.NoSound();
+  EXPECT_EQ(speaker.Current(), 0);
+}
+
+// ---- real clock ---------------------------------------------------------------
+
+TEST(RealClock, TicksRunAt18Point2PerSecondFromMidnight) {
+  EXPECT_EQ(TicksForMsOfDay(0), 0u);
+  EXPECT_EQ(TicksForMsOfDay(1000), 18u);
+  EXPECT_EQ(TicksForMsOfDay(3600 * 1000), 65543u);
+  EXPECT_EQ(TicksForMsOfDay(86399000), 1573021u);
+}
+
+TEST(RealClock, DateOverrideGetsItsWeekday) {
+  struct Case {
+    Date date;
+    int weekday;
+  };
+  const Case cases[] = {{{1993, 6, 10, 0}, 4}, {{1960, 5, 5, 0}, 4}, {{2000, 2, 29, 0}, 2}, {{1900, 1, 1, 0}, 1}};
+  for (const Case& c : cases) {
+    RealClock clock(c.date);
+    Date d = clock.GetDate();
+    EXPECT_EQ(d.weekday, c.weekday) << c.date.year;
+    EXPECT_EQ(d.day, c.date.day);
+  }
+  RealClock now;
+  Date today = now.GetDate();
+  EXPECT_GE(today.year, 2020);
+  EXPECT_LT(now.Ticks(), kTicksPerDay);
+}
+
+}  // namespace
+}  // namespace qv
