@@ -33,7 +33,6 @@ add_library(qv_graph STATIC
 target_include_directories(qv_graph PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(qv_graph PUBLIC qv_platform_base PNG::PNG)
 
-if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/sdl_display.cpp)
-  add_library(qv_sdl STATIC ${CMAKE_CURRENT_SOURCE_DIR}/sdl_display.cpp)
-  target_link_libraries(qv_sdl PUBLIC qv_graph PkgConfig::SDL2)
-endif()
+# The window and its keys (uses the console's break and program end).
+add_library(qv_sdl STATIC ${CMAKE_CURRENT_SOURCE_DIR}/sdl_display.cpp)
+target_link_libraries(qv_sdl PUBLIC qv_graph qv_console PkgConfig::SDL2)

@@ -15,3 +15,11 @@ add_executable(test_graph_gallery ${CMAKE_CURRENT_LIST_DIR}/test_graph_gallery.c
 target_link_libraries(test_graph_gallery PRIVATE qv_graph GTest::gtest_main)
 target_compile_definitions(test_graph_gallery PRIVATE QV_GALLERY_DIR="${CMAKE_CURRENT_LIST_DIR}/gallery")
 gtest_discover_tests(test_graph_gallery)
+
+add_executable(test_graph_window ${CMAKE_CURRENT_LIST_DIR}/test_graph_window.cpp)
+target_link_libraries(test_graph_window PRIVATE qv_sdl qv_chartstart GTest::gtest_main)
+gtest_discover_tests(test_graph_window)
+
+# To look at the window by eye (needs a screen; not run by the tests).
+add_executable(graph_window_demo EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/graph_window_demo.cpp)
+target_link_libraries(graph_window_demo PRIVATE qv_sdl)

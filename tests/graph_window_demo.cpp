@@ -1,0 +1,52 @@
+// Shows the gallery in the window, one picture per key (Esc ends), to look
+// at the window's scaling, colours and fonts. Not a test: needs a screen.
+//   graph_window_demo [seconds per picture]
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/sdl_display.h"
+#include "tests/graph_gallery_scenes.h"
+
+int main(int argc, char** argv) {
+  using namespace qv;
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 0;
+  SdlDisplay display;
+  display.SetBreakHandler(nullptr);
+  Graph g(&display);
+  int driver = kDetect, mode = 0;
+  g.InitGraph(driver, mode, "");
+  if (driver < 0) {
+    std::fprintf(stderr, "graph_window_demo: %s\n", Graph::GraphErrorMsg(driver).c_str());
+    return 1;
+  }
+  g.SetGraphMode(1);
+  void (*scenes[])(Graph&) = {gallery::DrawChartTexts, gallery::DrawLines, gallery::DrawFills,
+                              [](Graph& gr) { gallery::DrawFonts(gr, 1, 2); },
+                              [](Graph& gr) { gallery::DrawFonts(gr, 3, 4); }};
+  KeyQueue keys;
+  for (auto scene : scenes) {
+    // Drawn out of sight, then shown with one page switch.
+    int hidden = 1 - g.VisualPage();
+    g.SetActivePage(hidden);
+    g.ClearDevice();
+    g.GraphDefaults();
+    scene(g);
+    g.SetVisualPage(hidden);
+    Uint64 until = SDL_GetTicks64() + static_cast<Uint64>(seconds) * 1000;
+    for (;;) {
+      display.TakeKeys(keys);
+      if (!keys.Empty()) {
+        uint8_t k = keys.Pop();
+        keys.Clear();
+        if (k == 27) return 0;
+        break;
+      }
+      if (seconds > 0 && SDL_GetTicks64() >= until) break;
+      SDL_Delay(10);
+    }
+  }
+  g.CloseGraph();
+  return 0;
+}
