@@ -222,7 +222,9 @@ struct Graph::State {
     if (fill_pattern == 1) {
       std::memset(row + x1, fill_color & 15, static_cast<size_t>(x2 - x1 + 1));
     } else {
-      for (int x = x1; x <= x2; ++x) row[x] = FillColorAt(x, y);
+      uint8_t colours[8];
+      for (int i = 0; i < 8; ++i) colours[i] = FillColorAt(i, y);
+      for (int x = x1; x <= x2; ++x) row[x] = colours[x & 7];
     }
   }
 
