@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,6 +29,8 @@ class PtyRun {
     pid_ = forkpty(&fd_, nullptr, nullptr, &ws);
     if (pid_ == 0) {
       if (chdir(dir.c_str()) != 0) _exit(126);
+      rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
       setenv("TERM", "xterm-256color", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       unsetenv("COLORTERM");
@@ -58,6 +61,7 @@ class PtyRun {
     return true;
   }
   void Send(std::string_view keys) { ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+  void Signal(int sig) { kill(pid_, sig); }
   void CloseTerminal() {
     close(fd_);
     fd_ = -1;
@@ -176,6 +180,18 @@ TEST_F(SetupPtyTest, ClosedTerminalEndsTheProgram) {
   ASSERT_NE(status, -1);
   EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_FALSE(RecordExists());
+}
+
+TEST_F(SetupPtyTest, TerminationSignalsPutTheTerminalBack) {
+  for (int sig : {SIGTERM, SIGSEGV}) {
+    PtyRun run(dir_, 80, 25);
+    ASSERT_TRUE(run.WaitFor("first & last name"));
+    run.Signal(sig);
+    const int status = run.Finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_TRUE(run.ModesRestored()) << sig;
+  }
 }
 
 TEST_F(SetupPtyTest, SmallTerminalGetsOneMessageAndNothingDrawn) {
