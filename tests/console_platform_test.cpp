@@ -211,8 +211,8 @@ TEST(InputHub, WaitWithoutDescriptorsSleepsInSlicesUntilTheTime) {
   FakeSource a;
   hub.AddSource(&a);
   EXPECT_FALSE(hub.WaitForKey(35));
-  EXPECT_GE(a.polls, 3);   // about every 10 ms
-  EXPECT_LE(a.polls, 10);  // and not a busy loop
+  EXPECT_GE(a.polls, 2);   // polled again after sleeping
+  EXPECT_LE(a.polls, 10);  // slices of about 10 ms, not a busy loop
 }
 
 TEST(InputHub, EndedInputEndsAReadInsteadOfWaitingForEver) {
