@@ -13,7 +13,7 @@ namespace qv {
 
 inline constexpr const char* kErrorStatLine = "ErrorStat = TRUE --- LINE 160";
 inline constexpr const char* kBirthAfterTodayLine =
-    "The birth date in QV_CYC.CFG lies after today's date; run QVSETUP to correct it.";
+    "The birth date in QV_CYC.CFG lies after today's date; run qvsetup to correct it.";
 
 struct ChartOutcome {
   bool ok = false;
