@@ -29,4 +29,11 @@ void WriteEndLines(Console& con, std::string_view line1, std::string_view line2)
   con.WriteLn(line2);
 }
 
+int RunMissingRecordPath(Console& con) {
+  ShowMissingRecordBox(con);
+  con.ReadKey();
+  WriteEndLines(con, "", "");
+  return 0;
+}
+
 }  // namespace qv

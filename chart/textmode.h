@@ -16,4 +16,8 @@ void ShowMissingRecordBox(Console& console);
 // line end in the current attribute.
 void WriteEndLines(Console& console, std::string_view line1, std::string_view line2);
 
+// The whole missing-record path: the box, one key (only the first code of a
+// two-code key is read), the two empty end lines. Gives the exit code, 0.
+int RunMissingRecordPath(Console& console);
+
 }  // namespace qv

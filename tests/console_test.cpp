@@ -300,6 +300,15 @@ TEST_F(ConsoleTest, MissingRecordBoxCellsAndCursor) {
   EXPECT_EQ(Row(8), bar);
 }
 
+TEST_F(ConsoleTest, MissingRecordPathTakesOneCodeOfOneKey) {
+  keys_.Queue().PushExtended(59);
+  EXPECT_EQ(RunMissingRecordPath(con_), 0);
+  EXPECT_EQ(keys_.Queue().Size(), 1u);  // the second code of F1 is left
+  EXPECT_EQ(con_.WhereX(), 1);
+  EXPECT_EQ(con_.WhereY(), 11);
+  EXPECT_EQ(Row(8), std::string(80, static_cast<char>(219)));
+}
+
 TEST_F(ConsoleTest, EndLinesAfterGraphicsStartOnRow2) {
   con_.ClrScr();
   WriteEndLines(con_, "QVCHART.EXE requires either a VGA or EGA graphics driver...",
