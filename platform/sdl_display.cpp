@@ -60,6 +60,13 @@ bool HasScreen() {
   return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+// Leaves SDL's video; when nothing else of SDL is in use (the speaker may
+// be), SDL is shut down whole so its helpers (the session bus) go too.
+void QuitVideo() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(0) == 0) SDL_Quit();
+}
+
 }  // namespace
 
 bool KeyCodesForSdlKey(int32_t sym, uint16_t mod, KeyQueue& out, const std::function<void()>& on_break) {
@@ -105,15 +112,18 @@ SdlDisplay::SdlDisplay() : on_break_([] { RequestBreak(); }) {}
 
 SdlDisplay::~SdlDisplay() {
   Close();
-  if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (video_) QuitVideo();
 }
 
 int SdlDisplay::Detect() {
   if (!video_) {
     if (!HasScreen()) return grNotDetected;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return grNotDetected;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      if (SDL_WasInit(0) == 0) SDL_Quit();
+      return grNotDetected;
+    }
     if (!IsVisibleVideoDriver(SDL_GetCurrentVideoDriver())) {
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      QuitVideo();
       return grNotDetected;
     }
     video_ = true;

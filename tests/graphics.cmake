@@ -18,7 +18,8 @@ gtest_discover_tests(test_graph_gallery)
 
 add_executable(test_graph_window ${CMAKE_CURRENT_LIST_DIR}/test_graph_window.cpp)
 target_link_libraries(test_graph_window PRIVATE qv_sdl qv_chartstart GTest::gtest_main)
-gtest_discover_tests(test_graph_window)
+gtest_discover_tests(test_graph_window
+  PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan_sdl.supp")
 
 # To look at the window by eye (needs a screen; not run by the tests).
 add_executable(graph_window_demo EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/graph_window_demo.cpp)
