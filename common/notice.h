@@ -5,8 +5,8 @@ namespace qv {
 
 inline constexpr const char* kNoticeLine = "Quorvale v2.2  (c) 2026 The Quorvale developers";
 inline constexpr const char* kNoticeRows[2] = {
-    "  A personal biorhythm reader.  (c) 2026 The Quorvale developers",
-    "  Free software: share it, change it, keep this notice with it.",
+    "Quorvale - a personal biorhythm reader",
+    "(c) 2026 The Quorvale developers.  Free to share and change.",
 };
 
 }  // namespace qv
