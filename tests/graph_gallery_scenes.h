@@ -139,4 +139,26 @@ inline void DrawChartTexts(Graph& g) {
   g.OutTextXY(150, 321, kNoticeLine);
 }
 
+// The built-in font 0 in its 8 x 8 cells, upward text, clipping at the edges.
+inline void DrawTextMisc(Graph& g) {
+  Label(g, 10, 2, "Default font sizes 1..3, upward text, text clipped at the edges");
+  int y = 24;
+  for (int size = 1; size <= 3; ++size) {
+    g.SetTextStyle(kDefaultFont, 0, size);
+    g.SetColor(14);
+    g.OutTextXY(10, y, "Quorvale 0123 AaBbGgJy");
+    y += 8 * size + 6;
+  }
+  g.SetColor(10);
+  g.SetTextStyle(kTriplexFont, 1, 4);
+  g.OutTextXY(40, 330, "Upward");
+  g.SetTextStyle(kSmallFont, 1, 5);
+  g.OutTextXY(110, 330, "Small upward text");
+  g.SetColor(12);
+  g.SetTextStyle(kSansSerifFont, 0, 5);
+  g.OutTextXY(560, 300, "Clipped right");
+  g.OutTextXY(-60, 110, "Clipped left");
+  g.OutTextXY(300, 335, "Clipped bottom");
+}
+
 }  // namespace qv::gallery

@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Picture{"lines", DrawLines, nullptr}, Picture{"fills", DrawFills, nullptr},
                       Picture{"fonts_triplex_small", [](Graph& g) { DrawFonts(g, 1, 2); }, nullptr},
                       Picture{"fonts_sans_gothic", [](Graph& g) { DrawFonts(g, 3, 4); }, nullptr}, Picture{"chart_texts", DrawChartTexts, nullptr},
+                      Picture{"text_misc", DrawTextMisc, nullptr},
                       Picture{"palette", DrawFills,
                               [](Graph& g) {
                                 g.SetPalette(14, 36);  // bright red
