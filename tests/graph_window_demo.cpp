@@ -1,17 +1,21 @@
 // Shows the gallery in the window, one picture per key (Esc ends), to look
 // at the window's scaling, colours and fonts. Not a test: needs a screen.
 //   graph_window_demo [seconds per picture]
+//   graph_window_demo --flip SECONDS   page switches only, no key polls: a
+//                                      closed window must end it at once
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/sdl_display.h"
 #include "tests/graph_gallery_scenes.h"
 
 int main(int argc, char** argv) {
   using namespace qv;
-  const int seconds = argc > 1 ? std::atoi(argv[1]) : 0;
+  const bool flip = argc > 2 && std::strcmp(argv[1], "--flip") == 0;
+  const int seconds = argc > 1 ? std::atoi(argv[flip ? 2 : 1]) : 0;
   SdlDisplay display;
   display.SetBreakHandler(nullptr);
   Graph g(&display);
@@ -25,6 +29,20 @@ int main(int argc, char** argv) {
   void (*scenes[])(Graph&) = {gallery::DrawChartTexts, gallery::DrawLines, gallery::DrawFills,
                               [](Graph& gr) { gallery::DrawFonts(gr, 1, 2); },
                               [](Graph& gr) { gallery::DrawFonts(gr, 3, 4); }};
+  if (flip) {
+    Uint64 until = SDL_GetTicks64() + static_cast<Uint64>(seconds) * 1000;
+    for (int frame = 0; SDL_GetTicks64() < until; ++frame) {
+      g.SetActivePage(frame & 1);
+      g.ClearDevice();
+      gallery::DrawLines(g);
+      g.SetColor(15);
+      g.Line(frame % 640, 0, frame % 640, 349);
+      g.SetVisualPage(frame & 1);
+      SDL_Delay(15);
+    }
+    g.CloseGraph();
+    return 3;  // ran to the end: the window was not closed
+  }
   KeyQueue keys;
   for (auto scene : scenes) {
     // Drawn out of sight, then shown with one page switch.
