@@ -81,8 +81,10 @@ int ParseFont(const void* image, size_t size, StrokeFont& font) {
   if (payload_size != size - kFontHeaderSize) return grInvalidFont;
   const unsigned char* payload = p + kFontHeaderSize;
   if (BgiChecksum(payload, payload_size) != checksum) return grInvalidFont;
-  if (number < kTriplexFont || number > kGothicFont || count == 0 || first + count > 256 || den == 0 ||
-      scale_x == 0 || scale_y == 0 || baseline <= cap_top) {
+  // Every font covers at least the printable ASCII codes 32..126.
+  if (number < kTriplexFont || number > kGothicFont || first > 32 || first + count < 127 || first + count > 256 ||
+      den == 0 ||
+      scale_x == 0 || scale_y == 0 || scale_x > 16 * den || scale_y > 16 * den || baseline <= cap_top) {
     return grInvalidFont;
   }
   size_t table = static_cast<size_t>(count) * 6;
@@ -293,8 +295,10 @@ struct Graph::State {
 
   // The glyph for a code: codes the font lacks show as '?'.
   static const StrokeGlyph& GlyphOf(const StrokeFont& f, unsigned char code) {
+    const int count = static_cast<int>(f.glyphs.size());
     int index = code - f.first;
-    if (index < 0 || index >= static_cast<int>(f.glyphs.size())) index = '?' - f.first;
+    if (index < 0 || index >= count) index = '?' - f.first;
+    if (index < 0 || index >= count) index = 0;
     return f.glyphs[static_cast<size_t>(index)];
   }
 };
@@ -564,10 +568,15 @@ namespace {
 // The built-in font 0: Small strokes fitted into 8 x 8 cells per size step.
 constexpr int kCell = 8;
 
+// A text position in pixels, kept well inside int for any text length.
+int ToPixel(double v) { return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6))); }
+
 }  // namespace
 
 void Graph::OutTextXY(int x, int y, std::string_view text) {
   State& s = *s_;
+  x = std::clamp(x, -(1 << 20), 1 << 20);
+  y = std::clamp(y, -(1 << 20), 1 << 20);
   const StrokeFont* f = s.CurrentFont();
   double sx, sy;
   int height;
@@ -606,12 +615,15 @@ void Graph::OutTextXY(int x, int y, std::string_view text) {
       int px, py;
       if (s.direction == 1) {
         // Upwards: the text runs from (x, y) towards the top of the screen.
-        px = x + height + static_cast<int>(std::lround(ay));
-        py = y - static_cast<int>(std::lround(ax));
+        px = x + height + ToPixel(ay);
+        py = y - ToPixel(ax);
       } else {
-        px = x + static_cast<int>(std::lround(ax));
-        py = base + static_cast<int>(std::lround(ay));
+        px = x + ToPixel(ax);
+        py = base + ToPixel(ay);
       }
+      // Text running far off the screen ends in bounded walks.
+      px = std::clamp(px, -4096, 4096);
+      py = std::clamp(py, -4096, 4096);
       if (down) s.ThinLine(last_x, last_y, px, py, s.color, 0xFFFF);
       last_x = px;
       last_y = py;
@@ -626,13 +638,13 @@ void Graph::OutTextXY(int x, int y, std::string_view text) {
 int Graph::TextWidth(std::string_view text) const {
   const State& s = *s_;
   const StrokeFont* f = s.CurrentFont();
-  if (f == nullptr) return static_cast<int>(text.size()) * kCell * s.char_size;
+  if (f == nullptr) return ToPixel(static_cast<double>(text.size()) * kCell * s.char_size);
   double units = 0;
   for (unsigned char code : text) {
     const StrokeGlyph& g = State::GlyphOf(*f, code);
     units += g.right - g.left;
   }
-  return static_cast<int>(std::lround(units * f->scale_x * s.SizeFactor()));
+  return ToPixel(units * f->scale_x * s.SizeFactor());
 }
 
 int Graph::TextHeight(std::string_view /*text*/) const {

@@ -2,6 +2,7 @@
 // placement, widths, and that the chart's texts fit their places.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,45 @@ TEST(FontImages, DamagedFontImagesAreRefused) {
   }
   Graph g;
   EXPECT_EQ(g.RegisterBGIfont(nullptr, 100), grInvalidFont);
+}
+
+// Damage that keeps the checksum right (as a bad build step might) reaches
+// the structure checks: the image is refused or, if it still reads as a font,
+// draws inside the screen without harm.
+TEST(FontImages, StructurallyDamagedImagesAreRefusedOrHarmless) {
+  const std::vector<unsigned char> good = Copy(SmallFontImage());
+  std::mt19937 random(12345);
+  int refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    auto image = good;
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int c = 0; c < changes; ++c) {
+      size_t at = random() % image.size();
+      if (round % 3 == 0) at = 6 + random() % (kFontHeaderSize - 6 + 6 * 95);  // header and glyph table
+      image[at] = static_cast<unsigned char>(random());
+    }
+    if (round % 5 == 0) image.resize(random() % image.size());
+    if (image.size() >= kFontHeaderSize) {
+      uint32_t sum = BgiChecksum(image.data() + kFontHeaderSize, image.size() - kFontHeaderSize);
+      for (int i = 0; i < 4; ++i) image[24 + i] = static_cast<unsigned char>(sum >> (8 * i));
+      uint32_t size = static_cast<uint32_t>(image.size() - kFontHeaderSize);
+      if (round % 2 == 0)
+        for (int i = 0; i < 4; ++i) image[28 + i] = static_cast<unsigned char>(size >> (8 * i));
+    }
+    Graph g;
+    int r = g.RegisterBGIfont(image.data(), image.size());
+    if (r < 0) {
+      EXPECT_EQ(r, grInvalidFont);
+      ++refused;
+      continue;
+    }
+    g.SetTextStyle(r, 0, 10);
+    g.OutTextXY(0, 0, "AaBbGgJy 0123 ~!");
+    g.SetTextStyle(r, 0, 1);
+    g.OutTextXY(630, 340, "Wq");
+    EXPECT_GE(g.TextWidth("Wq"), -100000);
+  }
+  EXPECT_GT(refused, 100);
 }
 
 TEST(FontImages, DamagedDriverImageIsRefused) {
@@ -141,6 +181,8 @@ TEST_F(GraphTest, TextIsClippedAtTheScreenEdgeAndOddCodesAreSafe) {
   g.OutTextXY(-500, -20, "and in from the left");
   std::string odd = "\x01\x7f\x80\xff\t";
   g.OutTextXY(10, 10, odd);
+  g.OutTextXY(2147483647, -2147483647 - 1, "far away");
+  g.OutTextXY(0, 100, std::string(100000, 'W'));
   EXPECT_GT(CountColor(4), 0);
 }
 
