@@ -20,6 +20,7 @@ constexpr int kWindowHeight = 480;
 constexpr uint64_t kKeyWaitGraceMs = 1500;
 // Drawing on the shown page without a page switch is shown this often.
 constexpr uint64_t kRefreshMs = 30;
+constexpr size_t kPageBytes = static_cast<size_t>(kScreenWidth) * kScreenHeight;
 
 uint8_t ScanFor(SDL_Keycode sym) {
   switch (sym) {
@@ -216,8 +217,11 @@ void SdlDisplay::TakeKeys(KeyQueue& queue) {
     queue.Push(27);
   }
   // Drawing on the shown page (no page switch) is shown while keys are
-  // polled, at a modest rate.
-  if (window_ && pixels_ && SDL_GetTicks64() - last_render_ms_ >= kRefreshMs) Render();
+  // polled, at a modest rate and only when the page changed.
+  if (window_ && pixels_ && SDL_GetTicks64() - last_render_ms_ >= kRefreshMs) {
+    last_render_ms_ = SDL_GetTicks64();
+    if (shown_.size() != kPageBytes || std::memcmp(shown_.data(), pixels_, kPageBytes) != 0) Render();
+  }
 }
 
 void SdlDisplay::EndIfClosedOutsideKeyWait() {
@@ -230,6 +234,7 @@ void SdlDisplay::EndIfClosedOutsideKeyWait() {
 void SdlDisplay::Render() {
   if (!renderer_ || !pixels_) return;
   last_render_ms_ = SDL_GetTicks64();
+  shown_.assign(pixels_, pixels_ + kPageBytes);
   uint32_t colours[16];
   for (size_t i = 0; i < 16; ++i) colours[i] = 0xFF000000u | EgaToRgb(palette_[i]);
   void* texels = nullptr;

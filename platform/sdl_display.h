@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "platform/graph.h"
 #include "platform/keyboard.h"
@@ -70,6 +71,7 @@ class SdlDisplay : public Display {
   int sharp_factor_ = 0;
   const uint8_t* pixels_ = nullptr;
   Palette palette_{};
+  std::vector<uint8_t> shown_;  // the pixels last rendered
   uint64_t last_render_ms_ = 0;
   uint64_t last_key_poll_ms_ = 0;
   bool close_requested_ = false;
