@@ -34,5 +34,5 @@ target_include_directories(qv_graph PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(qv_graph PUBLIC qv_platform_base PNG::PNG)
 
 # The window and its keys (uses the console's break and program end).
-add_library(qv_sdl STATIC ${CMAKE_CURRENT_SOURCE_DIR}/sdl_display.cpp)
+add_library(qv_sdl STATIC ${CMAKE_CURRENT_SOURCE_DIR}/sdl_display.cpp ${CMAKE_CURRENT_SOURCE_DIR}/sharp_scale.cpp)
 target_link_libraries(qv_sdl PUBLIC qv_graph qv_console PkgConfig::SDL2)

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -132,6 +134,27 @@ int SdlDisplay::Detect() {
   return adapter_;
 }
 
+namespace {
+
+// True when the renderer draws with the processor: SDL's own software
+// renderer, or OpenGL on a software rasteriser (no graphics processor).
+bool DrawsInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (std::string_view(info.name).rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!get_string) return false;
+  const unsigned char* name = get_string(0x1F01);  // GL_RENDERER
+  if (!name) return false;
+  const std::string_view gl(reinterpret_cast<const char*>(name));
+  return gl.find("llvmpipe") != gl.npos || gl.find("softpipe") != gl.npos || gl.find("Software") != gl.npos ||
+         gl.find("swrast") != gl.npos;
+}
+
+}  // namespace
+
 bool SdlDisplay::Open() {
   if (window_) return true;
   if (!video_ && Detect() < 0) return false;
@@ -143,35 +166,49 @@ bool SdlDisplay::Open() {
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_) {
-    page_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                              kScreenHeight);
+  if (renderer_ && DrawsInSoftware(renderer_)) {
+    // Without a graphics processor the renderer would redraw the whole
+    // window for every palette step; the window's own surface takes just
+    // the rows that changed. A new window, since a window that had a
+    // renderer may not use its surface.
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    SDL_DestroyWindow(window_);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    window_ = SDL_CreateWindow("Quorvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                               kWindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return false;
+    SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
+    surface_mode_ = SDL_GetWindowSurface(window_) != nullptr;
   }
-  if (!page_) {
+  if (!renderer_ && !surface_mode_) {
     Close();
     return false;
   }
-  SDL_SetTextureScaleMode(page_, SDL_ScaleModeNearest);
   SDL_StartTextInput();
   close_requested_ = close_reported_ = false;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
+  if (renderer_) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+  }
   return true;
 }
 
 void SdlDisplay::Close() {
-  if (sharp_) SDL_DestroyTexture(sharp_);
-  if (page_) SDL_DestroyTexture(page_);
+  if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) {
     SDL_StopTextInput();
     SDL_DestroyWindow(window_);
   }
-  sharp_ = page_ = nullptr;
+  frame_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
-  sharp_factor_ = 0;
+  surface_mode_ = false;
+  last_surface_ = nullptr;
+  frame_pixels_.clear();
+  shown_.clear();
   pixels_ = nullptr;
 }
 
@@ -232,24 +269,20 @@ void SdlDisplay::EndIfClosedOutsideKeyWait() {
 }
 
 void SdlDisplay::Render() {
-  if (!renderer_ || !pixels_) return;
+  if (!window_ || !pixels_ || (!renderer_ && !surface_mode_)) return;
   last_render_ms_ = SDL_GetTicks64();
-  shown_.assign(pixels_, pixels_ + kPageBytes);
-  uint32_t colours[16];
-  for (size_t i = 0; i < 16; ++i) colours[i] = 0xFF000000u | EgaToRgb(palette_[i]);
-  void* texels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(page_, nullptr, &texels, &pitch) != 0) return;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + static_cast<ptrdiff_t>(y) * pitch);
-    const uint8_t* src = pixels_ + static_cast<ptrdiff_t>(y) * kScreenWidth;
-    for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[src[x] & 15];
-  }
-  SDL_UnlockTexture(page_);
 
-  // The 4:3 picture, as large as the window allows, centred.
   int out_w = 0, out_h = 0;
-  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  SDL_Surface* surface = nullptr;
+  if (surface_mode_) {
+    surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    out_w = surface->w;
+    out_h = surface->h;
+  } else {
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  }
+  // The 4:3 picture, as large as the window allows, centred.
   SDL_Rect dst;
   if (static_cast<int64_t>(out_w) * 3 > static_cast<int64_t>(out_h) * 4) {
     dst.h = out_h;
@@ -258,29 +291,93 @@ void SdlDisplay::Render() {
     dst.w = out_w;
     dst.h = out_w * 3 / 4;
   }
+  dst.w = std::max(dst.w, 1);
+  dst.h = std::max(dst.h, 1);
   dst.x = (out_w - dst.w) / 2;
   dst.y = (out_h - dst.h) / 2;
 
-  // Sharp scaling: enlarge by a whole factor with hard pixel edges, then
-  // smooth only the last, fractional step so rows stay even.
-  int factor = std::clamp(std::max((dst.w + kScreenWidth - 1) / kScreenWidth, (dst.h + kScreenHeight - 1) / kScreenHeight), 1, 8);
-  if (factor != sharp_factor_) {
-    if (sharp_) SDL_DestroyTexture(sharp_);
-    sharp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kScreenWidth * factor,
-                               kScreenHeight * factor);
-    if (sharp_) SDL_SetTextureScaleMode(sharp_, SDL_ScaleModeLinear);
-    sharp_factor_ = factor;
+  // The picture is scaled on the CPU to exactly the size it is shown at,
+  // so the screen only copies it. When only the palette changed (the
+  // pulse), only the rows that hold a changed colour are made again and
+  // sent on.
+  bool full = dst.w != scaler_.OutWidth() || dst.h != scaler_.OutHeight() || frame_pixels_.empty() ||
+              (surface_mode_ ? surface != last_surface_ : frame_ == nullptr);
+  if (full) {
+    if (!surface_mode_) {
+      if (frame_) SDL_DestroyTexture(frame_);
+      frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, dst.w, dst.h);
+      if (!frame_) return;
+    }
+    last_surface_ = surface;
+    scaler_.Resize(kScreenWidth, kScreenHeight, dst.w, dst.h);
+    frame_pixels_.assign(static_cast<size_t>(dst.w) * static_cast<size_t>(dst.h), 0);
   }
+  if (shown_.size() != kPageBytes || std::memcmp(shown_.data(), pixels_, kPageBytes) != 0) {
+    shown_.assign(pixels_, pixels_ + kPageBytes);
+    for (int y = 0; y < kScreenHeight; ++y) {
+      uint16_t mask = 0;
+      const uint8_t* row = pixels_ + static_cast<ptrdiff_t>(y) * kScreenWidth;
+      for (int x = 0; x < kScreenWidth; ++x) mask = static_cast<uint16_t>(mask | (1u << (row[x] & 15)));
+      row_colours_[static_cast<size_t>(y)] = mask;
+    }
+    full = true;
+  }
+  uint16_t changed = full ? 0xFFFF : 0;
+  for (size_t i = 0; i < 16; ++i) {
+    if (palette_[i] != shown_palette_[i]) changed = static_cast<uint16_t>(changed | (1u << i));
+  }
+  shown_palette_ = palette_;
+  uint32_t colours[16];
+  for (size_t i = 0; i < 16; ++i) colours[i] = 0xFF000000u | EgaToRgb(palette_[i]);
+
+  // Rows made again, as runs of neighbouring rows of the picture.
+  std::vector<SDL_Rect> runs;
+  int run_start = -1;
+  for (int y = 0; y <= dst.h; ++y) {
+    bool redo = false;
+    if (y < dst.h) {
+      const uint16_t used = static_cast<uint16_t>(row_colours_[static_cast<size_t>(scaler_.FirstSourceRow(y))] |
+                                                  row_colours_[static_cast<size_t>(scaler_.SecondSourceRow(y))]);
+      redo = (used & changed) != 0;
+      if (redo) {
+        scaler_.ScaleRow(shown_.data(), colours, &frame_pixels_[static_cast<size_t>(y) * static_cast<size_t>(dst.w)],
+                         y);
+      }
+    }
+    if (redo && run_start < 0) run_start = y;
+    if (!redo && run_start >= 0) {
+      runs.push_back(SDL_Rect{0, run_start, dst.w, y - run_start});
+      run_start = -1;
+    }
+  }
+  const auto run_pixels = [&](const SDL_Rect& run) {
+    return &frame_pixels_[static_cast<size_t>(run.y) * static_cast<size_t>(dst.w)];
+  };
+
+  if (surface_mode_) {
+    if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    std::vector<SDL_Rect> rects;
+    for (const SDL_Rect& run : runs) {
+      auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(dst.y + run.y) * surface->pitch +
+                 static_cast<ptrdiff_t>(dst.x) * surface->format->BytesPerPixel;
+      SDL_ConvertPixels(run.w, run.h, SDL_PIXELFORMAT_ARGB8888, run_pixels(run), dst.w * 4, surface->format->format,
+                        to, surface->pitch);
+      rects.push_back(SDL_Rect{dst.x, dst.y + run.y, run.w, run.h});
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (full || rects.empty()) {
+      SDL_UpdateWindowSurface(window_);  // also repaints after the window was uncovered
+    } else {
+      SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    }
+    return;
+  }
+
+  for (const SDL_Rect& run : runs) SDL_UpdateTexture(frame_, &run, run_pixels(run), dst.w * 4);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  if (sharp_ && SDL_SetRenderTarget(renderer_, sharp_) == 0) {
-    SDL_RenderCopy(renderer_, page_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, sharp_, nullptr, &dst);
-  } else {
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, page_, nullptr, &dst);
-  }
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, frame_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
 }
 

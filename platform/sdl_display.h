@@ -6,6 +6,7 @@
 //
 // Closing the window ends a key wait like a key (Esc); at any other time
 // (the intro, the fanfare) it ends the program at once with exit code 0.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/sharp_scale.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -66,9 +68,13 @@ class SdlDisplay : public Display {
   bool video_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* page_ = nullptr;    // 640 x 350, one texel per pixel
-  SDL_Texture* sharp_ = nullptr;   // the page enlarged by a whole factor
-  int sharp_factor_ = 0;
+  SDL_Texture* frame_ = nullptr;  // the picture at the size it is shown at
+  SharpScaler scaler_;
+  std::vector<uint32_t> frame_pixels_;       // what the texture holds
+  std::array<uint16_t, kScreenHeight> row_colours_{};  // colours used in each row
+  Palette shown_palette_{};
+  bool surface_mode_ = false;            // drawing into the window's own surface
+  const void* last_surface_ = nullptr;  // the surface the picture was last drawn into
   const uint8_t* pixels_ = nullptr;
   Palette palette_{};
   std::vector<uint8_t> shown_;  // the pixels last rendered

@@ -24,3 +24,7 @@ gtest_discover_tests(test_graph_window
 # To look at the window by eye (needs a screen; not run by the tests).
 add_executable(graph_window_demo EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/graph_window_demo.cpp)
 target_link_libraries(graph_window_demo PRIVATE qv_sdl)
+
+add_executable(test_sharp_scale ${CMAKE_CURRENT_LIST_DIR}/sharp_scale_test.cpp)
+target_link_libraries(test_sharp_scale PRIVATE qv_sdl GTest::gtest_main)
+gtest_discover_tests(test_sharp_scale)
