@@ -6,6 +6,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "chart/calendar.h"
+#include "chart/compute.h"
 #include "chart/fanfare.h"
 #include "chart/intro.h"
 #include "chart/screen.h"
@@ -15,28 +17,9 @@
 namespace qv {
 namespace {
 
+// The sample person's chart for 10 June 1993, computed as a run computes it.
 ChartData Sample() {
-  ChartData d;
-  d.person.name = "Sample Name";
-  d.day.weekday_name = "Thursday";
-  d.rhythms.percent = {-50, -100, 63};
-  d.reading.lines = {
-      "The low Physical and Emotional rhythms make you feel tired and down ",
-      "in the dumps on this day.  However, your high Intellectual rhythm   ",
-      "will enable you to think clearly.  Any pleasant diversion might help",
-      "you more easily make it through the day.  Take it easy and fully    ",
-      "utilize the capacity of your mind to find enjoyment in diversionary ",
-      "stimulation such as a good book, a movie, or being with friends.    ",
-  };
-  const CycleCaption low{"- LOW -", "-", 14, 15, 6};
-  d.captions.cycles = {low, low, CycleCaption{"+ HIGH +", "+", 10, 15, 2}};
-  d.captions.date_line = "June 10,  1993";
-  d.captions.birth_date_line = "May 05,  1960";
-  d.captions.birth_weekday_name = "Thursday";
-  d.captions.age_days_line = "Age in days = 12,089";
-  d.captions.age_years_line = "Age in years = 33.10";
-  d.captions.sign_line = "Astrological sign: Taurus";
-  return d;
+  return ComputeChartFromRecord("05051960xSample Name", MakeDate(1993, 6, 10)).data;
 }
 
 struct Device {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "chart/run.h"
+#include "common/record.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/headless.h"
@@ -22,11 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string RecordBytes(const std::string& text) {
-  std::string bytes(36, '\0');
-  bytes[0] = static_cast<char>(text.size());
-  bytes.replace(1, text.size(), text);
-  return bytes;
+std::string RecordImage(const std::string& text) {
+  const auto bytes = RecordBytesFromText(text);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 class ChartRun : public ::testing::Test {
@@ -69,7 +68,7 @@ class ChartRun : public ::testing::Test {
 };
 
 TEST_F(ChartRun, NormalRunEndsOnAClearScreenAtRowFour) {
-  WriteRecord(RecordBytes("05051960xSample Name"));
+  WriteRecord(RecordImage("05051960xSample Name"));
   keys_.Queue().Push('x');
   EXPECT_EQ(Run(), 0);
   EXPECT_FALSE(display_.IsOpen());
@@ -86,7 +85,7 @@ TEST_F(ChartRun, NormalRunEndsOnAClearScreenAtRowFour) {
 }
 
 TEST_F(ChartRun, AnExtendedKeyEndsTheWaitAndLeavesItsSecondCode) {
-  WriteRecord(RecordBytes("05051960xSample Name"));
+  WriteRecord(RecordImage("05051960xSample Name"));
   keys_.Queue().PushExtended(59);  // F1
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(keys_.Queue().Size(), 1u);
@@ -111,7 +110,7 @@ TEST_F(ChartRun, ADirectoryOfTheRecordsNameCountsAsMissing) {
 }
 
 TEST_F(ChartRun, WrongVideoPulsesOnAnEmptyScreenThenExplains) {
-  WriteRecord(RecordBytes("05051960xSample Name"));
+  WriteRecord(RecordImage("05051960xSample Name"));
   keys_.Queue().Push('x');
   EXPECT_EQ(Run(/*CGA*/ 1), 0);
   EXPECT_TRUE(speaker_.Calls().empty());  // no chart, no fanfare
@@ -144,27 +143,27 @@ TEST_P(ChartRunFailure, WritesItsLineAndEndsWithItsCode) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChartRunFailure,
     ::testing::Values(
-        FailureCase{"NoGraphicsHardware", RecordBytes("05051960xSample Name"), grNotDetected, 1, 1,
+        FailureCase{"NoGraphicsHardware", RecordImage("05051960xSample Name"), grNotDetected, 1, 1,
                     "Graphics init error: Graphics hardware not detected"},
-        FailureCase{"FieldNotANumber", RecordBytes("0a051960xSample Name"), kVGA, 1, 2,
+        FailureCase{"FieldNotANumber", RecordImage("0a051960xSample Name"), kVGA, 1, 2,
                     "ErrorStat = TRUE --- LINE 160"},
         FailureCase{"EmptyFile", "", kVGA, 1, 2, "ErrorStat = TRUE --- LINE 160"},
-        FailureCase{"MonthOutOfRange", RecordBytes("13051960xSample Name"), kVGA, 1, 2,
+        FailureCase{"MonthOutOfRange", RecordImage("13051960xSample Name"), kVGA, 1, 2,
                     "ErrorStat = TRUE --- LINE 160"},
-        FailureCase{"PartialRecord", RecordBytes("05051960xSample Name") + "abcd", kVGA, 100, 1,
+        FailureCase{"PartialRecord", RecordImage("05051960xSample Name") + "abcd", kVGA, 100, 1,
                     "Runtime error 100 at "},
-        FailureCase{"BirthAfterToday", RecordBytes("06111993xSample Name"), kVGA, 1, 1, "The birth date"}),
+        FailureCase{"BirthAfterToday", RecordImage("06111993xSample Name"), kVGA, 1, 1, "The birth date"}),
     [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ChartRun, ReadOnlyRecordFailsWithFive) {
-  WriteRecord(RecordBytes("05051960xSample Name"));
+  WriteRecord(RecordImage("05051960xSample Name"));
   fs::permissions(dir_ / "QV_CYC.CFG", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(Run(), 5);
   EXPECT_EQ(console_.RowText(1).rfind("Runtime error 005 at ", 0), 0u);
 }
 
 TEST_F(ChartRun, SnapshotWritesThePictureInsteadOfWaiting) {
-  WriteRecord(RecordBytes("05051960xSample Name"));
+  WriteRecord(RecordImage("05051960xSample Name"));
   const fs::path picture = dir_ / "chart.png";
   EXPECT_EQ(Run(kVGA, picture.string()), 0);
   EXPECT_FALSE(keys_.exhausted()) << "a snapshot run takes no key";
