@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <random>
 
@@ -55,6 +57,10 @@ struct WorkedExample {
   int32_t days;
   const char* birth_weekday;
 };
+
+void PrintTo(const WorkedExample& e, std::ostream* os) {
+  *os << "born " << e.by << "-" << e.bm << "-" << e.bd << ", today " << e.ty << "-" << e.tm << "-" << e.td;
+}
 
 class WorkedExamples : public ::testing::TestWithParam<WorkedExample> {};
 

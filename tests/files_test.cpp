@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,6 +135,8 @@ struct WriteFault {
   bool in_fsync;
   int expected;
 };
+
+void PrintTo(const WriteFault& f, std::ostream* os) { *os << f.what; }
 
 class WriteFaults : public FilesTest, public ::testing::WithParamInterface<WriteFault> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace qv {
@@ -20,6 +22,8 @@ struct ConvertCase {
   const char* field;
   std::optional<int16_t> value;
 };
+
+void PrintTo(const ConvertCase& c, std::ostream* os) { *os << '"' << c.field << '"'; }
 
 class ConvertFieldTest : public ::testing::TestWithParam<ConvertCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <set>
 
 namespace qv {
@@ -82,6 +84,8 @@ struct DaysCase {
   std::array<int, 3> percent;
   const char* code;
 };
+
+void PrintTo(const DaysCase& c, std::ostream* os) { *os << c.days << " days"; }
 
 class RhythmDays : public ::testing::TestWithParam<DaysCase> {};
 

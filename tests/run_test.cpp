@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "chart/run.h"
@@ -128,6 +129,8 @@ struct FailureCase {
   int row;             // where the telling line stands
   const char* prefix;  // how it begins
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class ChartRunFailure : public ChartRun, public ::testing::WithParamInterface<FailureCase> {};
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,8 @@ struct Refused {
   int colour;
   const char* message;
 };
+
+void PrintTo(const Refused& r, std::ostream* os) { *os << r.name; }
 
 class SetupRefusalTest : public SetupTest, public ::testing::WithParamInterface<Refused> {};
 

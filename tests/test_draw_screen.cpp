@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -20,6 +22,8 @@ struct BarCase {
   int percent;
   BarShape shape;
 };
+
+void PrintTo(const BarCase& c, std::ostream* os) { *os << "V = " << c.percent; }
 
 class BarShapes : public ::testing::TestWithParam<BarCase> {};
 
@@ -235,6 +239,8 @@ struct DrawnBar {
   bool ink;
 };
 
+void PrintTo(const DrawnBar& b, std::ostream* os) { *os << "V = " << b.percent; }
+
 class ChartBars : public ChartScreen, public ::testing::WithParamInterface<DrawnBar> {};
 
 TEST_P(ChartBars, BarHasItsGeometryOnScreen) {
@@ -280,7 +286,7 @@ TEST_P(ChartBars, BarHasItsGeometryOnScreen) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(PartValues, ChartBars,
+INSTANTIATE_TEST_SUITE_P(ListedValues, ChartBars,
                          ::testing::Values(DrawnBar{100, 42, 115, 10, false}, DrawnBar{88, 51, 115, 10, true},
                                            DrawnBar{50, 79, 115, 10, true}, DrawnBar{0, 117, 127, 12, true},
                                            DrawnBar{-50, 127, 164, 14, true}, DrawnBar{-100, 127, 200, 14, true}));

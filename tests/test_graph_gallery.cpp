@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct Picture {
   std::function<void(Graph&)> draw;
   std::function<void(Graph&)> palette;
 };
+
+// Test listings show a picture by its name.
+void PrintTo(const Picture& p, std::ostream* os) { *os << p.name; }
 
 bool ReadRgb(const std::string& path, std::vector<uint8_t>& rgb, std::string& error) {
   png_image image{};
