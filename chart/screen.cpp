@@ -100,6 +100,15 @@ void DayPanelText(Graph& g, int font, int size, int colour, int adjust, int y, s
   g.OutTextXY(DayPanelX(g.TextWidth(text)) + adjust, y, text);
 }
 
+// A text in black at (x, y) with the same text one pixel down and right in
+// `colour` over it: the black shows as a shadow to the upper left.
+void ShadowedText(Graph& g, int x, int y, const char* text, int colour) {
+  g.SetColor(0);
+  g.OutTextXY(x, y, text);
+  g.SetColor(colour);
+  g.OutTextXY(x + 1, y + 1, text);
+}
+
 }  // namespace
 
 BarShape BarFor(int percent) {
@@ -246,23 +255,13 @@ void DrawChartScreen(Graph& g, const ChartData& data) {
   g.SetTextStyle(kSmallFont, 0, 5);
   static constexpr std::array<std::pair<int, const char*>, kCycles> kCaptions{
       {{75, "Physical"}, {190, "Emotional"}, {301, "Intellectual"}}};
-  for (const auto& [x, text] : kCaptions) {
-    g.SetColor(0);
-    g.OutTextXY(x, 204, text);
-    g.SetColor(15);
-    g.OutTextXY(x + 1, 205, text);
-  }
+  for (const auto& [x, text] : kCaptions) ShadowedText(g, x, 204, text, 15);
 
   // 7. Marker boxes and 8. their letters.
   for (int i = 0; i < kCycles; ++i) MarkerBox(g, kMarkerBoxes[i], data.captions.cycles[i]);
   static constexpr std::array<std::pair<int, const char*>, kCycles> kBoxLetters{
       {{414, "P"}, {470, "E"}, {529, "I"}}};
-  for (const auto& [x, text] : kBoxLetters) {
-    g.SetColor(0);
-    g.OutTextXY(x, 206, text);
-    g.SetColor(11);
-    g.OutTextXY(x + 1, 207, text);
-  }
+  for (const auto& [x, text] : kBoxLetters) ShadowedText(g, x, 206, text, 11);
 
   // 9. Bars.
   for (int i = 0; i < kCycles; ++i) {
