@@ -7,16 +7,9 @@
 
 #include "chart/chart_data.h"
 #include "platform/clock.h"
+#include "platform/dates.h"
 
 namespace qv {
-
-bool IsLeapYear(int year);
-// Days of `month` (1..12) in `year`.
-int MonthLength(int month, int year);
-// True for a real date of the proleptic Gregorian calendar, years 1..9999.
-bool IsRealDate(int year, int month, int day);
-// The date with its weekday, proleptic Gregorian calendar.
-Date MakeDate(int year, int month, int day);
 
 // "Sunday" .. "Saturday" for 0..6; "January" .. "December" for 1..12.
 std::string_view WeekdayName(int weekday);

@@ -1,7 +1,6 @@
 // qvchart: the chart program, and its report modes for scripts and for
 // people without a display.
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -10,6 +9,7 @@
 #include "chart/report.h"
 #include "chart/run.h"
 #include "platform/files.h"
+#include "platform/real_clock.h"
 
 namespace {
 
@@ -54,13 +54,6 @@ bool ParseDate(std::string_view text, qv::Date& date) {
   if (!qv::IsRealDate(year, month, day)) return false;
   date = qv::MakeDate(year, month, day);
   return true;
-}
-
-qv::Date LocalToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return qv::MakeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 int RunReport(Mode mode, const qv::Date& today) {
@@ -136,5 +129,5 @@ int main(int argc, char** argv) {
     }
   }
   if (mode == Mode::kChart) return qv::RunChartProgram(options);
-  return RunReport(mode, options.date ? *options.date : LocalToday());
+  return RunReport(mode, qv::RealClock(options.date).GetDate());
 }

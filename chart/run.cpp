@@ -142,7 +142,7 @@ int RunChart(ChartDevices& d) {
 namespace {
 
 int RunSnapshot(const ChartOptions& options) {
-  const Date today = options.date ? *options.date : RealClock().GetDate();
+  const Date today = RealClock(options.date).GetDate();
   VirtualClock clock(today);
   RecordingSpeaker speaker;
   ScriptedKeyboard keys;

@@ -1,25 +1,11 @@
 #include "platform/headless.h"
 
+#include "platform/dates.h"
+
 namespace qv {
 
 namespace {
 constexpr uint64_t kMsPerDay = 24ull * 3600 * 1000;
-
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-int MonthLength(int y, int m) {
-  static const int kLen[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : kLen[m - 1];
-}
-void NextDay(Date& d) {
-  d.weekday = (d.weekday + 1) % 7;
-  if (++d.day > MonthLength(d.year, d.month)) {
-    d.day = 1;
-    if (++d.month > 12) {
-      d.month = 1;
-      ++d.year;
-    }
-  }
-}
 }  // namespace
 
 VirtualClock::VirtualClock(Date date, uint64_t ms_of_day) : date_(date), ms_of_day_(ms_of_day % kMsPerDay) {}
@@ -37,7 +23,7 @@ void VirtualClock::Advance(uint64_t ms) {
   ms_of_day_ += ms;
   while (ms_of_day_ >= kMsPerDay) {
     ms_of_day_ -= kMsPerDay;
-    NextDay(date_);
+    date_ = NextDay(date_);
   }
 }
 

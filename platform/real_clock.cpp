@@ -4,15 +4,10 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/dates.h"
 #include "platform/sdl_speaker.h"
 
 namespace qv {
-
-int WeekdayOf(int year, int month, int day) {
-  const std::chrono::year_month_day ymd{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                                        std::chrono::day{static_cast<unsigned>(day)}};
-  return static_cast<int>(std::chrono::weekday{std::chrono::sys_days{ymd}}.c_encoding());
-}
 
 uint32_t TicksForMsOfDay(uint64_t ms_of_day) {
   const uint64_t t = ms_of_day * 1193180ull / 65536ull / 1000ull;
@@ -21,9 +16,7 @@ uint32_t TicksForMsOfDay(uint64_t ms_of_day) {
 
 Date RealClock::GetDate() {
   if (override_) {
-    Date d = *override_;
-    d.weekday = WeekdayOf(d.year, d.month, d.day);
-    return d;
+    return MakeDate(override_->year, override_->month, override_->day);
   }
   const std::time_t now = std::time(nullptr);
   std::tm local{};

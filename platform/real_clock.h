@@ -11,9 +11,6 @@ namespace qv {
 
 class SquareWaveSpeaker;
 
-// The weekday (0 Sunday .. 6 Saturday) of a date of the Gregorian calendar.
-int WeekdayOf(int year, int month, int day);
-
 // Ticks for a time of day given in milliseconds since midnight.
 uint32_t TicksForMsOfDay(uint64_t ms_of_day);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <tuple>
 
 #include <chrono>
 #include <random>
@@ -145,6 +146,27 @@ TEST(Calendar, AgreesWithDayNumberDifferenceOnRandomDates) {
   }
   EXPECT_GT(checked, 10000);
   EXPECT_GT(refused, 1000);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(Calendar, NextDayRollsOverMonthsYearsAndLeapDays) {
+  struct Case {
+    Date from, to;
+  };
+  for (const Case& c : {Case{MakeDate(1999, 12, 31), MakeDate(2000, 1, 1)},
+                        Case{MakeDate(2000, 2, 28), MakeDate(2000, 2, 29)},
+                        Case{MakeDate(1900, 2, 28), MakeDate(1900, 3, 1)},
+                        Case{MakeDate(1993, 6, 30), MakeDate(1993, 7, 1)}}) {
+    const Date next = NextDay(c.from);
+    EXPECT_EQ(std::tuple(next.year, next.month, next.day, next.weekday),
+              std::tuple(c.to.year, c.to.month, c.to.day, c.to.weekday))
+        << c.from.year << "-" << c.from.month << "-" << c.from.day;
+  }
 }
 
 }  // namespace
