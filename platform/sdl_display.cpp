@@ -239,7 +239,7 @@ void SdlDisplay::Pump() {
     }
   }
   while (!q.Empty()) keys_.push_back(q.Pop());
-  if (redraw) Render();
+  if (redraw) Render(/*force=*/true);
 }
 
 void SdlDisplay::TakeKeys(KeyQueue& queue) {
@@ -257,7 +257,7 @@ void SdlDisplay::TakeKeys(KeyQueue& queue) {
   // polled, at a modest rate and only when the page changed.
   if (window_ && pixels_ && SDL_GetTicks64() - last_render_ms_ >= kRefreshMs) {
     last_render_ms_ = SDL_GetTicks64();
-    if (shown_.size() != kPageBytes || std::memcmp(shown_.data(), pixels_, kPageBytes) != 0) Render();
+    Render();
   }
 }
 
@@ -268,7 +268,7 @@ void SdlDisplay::EndIfClosedOutsideKeyWait() {
   EndProgram(0);
 }
 
-void SdlDisplay::Render() {
+void SdlDisplay::Render(bool force) {
   if (!window_ || !pixels_ || (!renderer_ && !surface_mode_)) return;
   last_render_ms_ = SDL_GetTicks64();
 
@@ -327,6 +327,7 @@ void SdlDisplay::Render() {
     if (palette_[i] != shown_palette_[i]) changed = static_cast<uint16_t>(changed | (1u << i));
   }
   shown_palette_ = palette_;
+  if (changed == 0 && !force) return;  // what is shown is what would be drawn
   uint32_t colours[16];
   for (size_t i = 0; i < 16; ++i) colours[i] = 0xFF000000u | EgaToRgb(palette_[i]);
 

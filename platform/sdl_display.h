@@ -61,7 +61,9 @@ class SdlDisplay : public Display {
   bool CloseRequested() const { return close_requested_; }
 
  private:
-  void Render();
+  // Shows the picture; only when it changed unless `force` (the window was
+  // uncovered or resized).
+  void Render(bool force = false);
   void EndIfClosedOutsideKeyWait();
 
   int adapter_ = kVGA;
