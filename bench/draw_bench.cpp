@@ -6,11 +6,11 @@
 #include <chrono>
 #include <ctime>
 
-#include "chart/calendar.h"
-#include "chart/compute.h"
-#include "chart/fanfare.h"
-#include "chart/intro.h"
-#include "chart/screen.h"
+#include "chart/core/calendar.h"
+#include "chart/core/compute.h"
+#include "chart/draw/fanfare.h"
+#include "chart/draw/intro.h"
+#include "chart/draw/screen.h"
 #include "platform/headless_display.h"
 #include "platform/real_clock.h"
 

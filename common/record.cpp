@@ -19,17 +19,57 @@ RecordBytes RecordBytesFromText(std::string_view text) {
   return bytes;
 }
 
-RecordImage LastRecordFromImage(std::string_view image) {
+RecordImage ReadLastRecord(RecordBytesSource& source) {
+  // Reading record after record keeps the last one; reading only the last
+  // whole record gives the same text, and a partial record behind it fails
+  // as the next read would (it finds fewer than 36 bytes).
   RecordImage result;
-  const std::size_t whole = image.size() / kRecordSize;
+  const uint64_t size = source.Size();
+  const uint64_t whole = size / kRecordSize;
   if (whole > 0) {
     RecordBytes last{};
-    const std::string_view rec = image.substr((whole - 1) * kRecordSize, kRecordSize);
-    std::copy(rec.begin(), rec.end(), last.begin());
+    std::size_t got = 0;
+    if (const int error = source.ReadAt((whole - 1) * kRecordSize, last.data(), last.size(), got); error != 0) {
+      result.error = error;
+      return result;
+    }
+    if (got < kRecordSize) {  // the file shrank while it was read
+      result.error = kErrorShortRead;
+      return result;
+    }
     result.text = RecordTextFromBytes(last);
   }
-  if (image.size() % kRecordSize != 0) result.error = kErrorShortRead;
+  if (size % kRecordSize != 0) {
+    result.error = kErrorShortRead;
+    result.text.clear();
+  }
   return result;
+}
+
+namespace {
+
+class MemoryBytes : public RecordBytesSource {
+ public:
+  explicit MemoryBytes(std::string_view image) : image_(image) {}
+  uint64_t Size() const override { return image_.size(); }
+  int ReadAt(uint64_t pos, uint8_t* data, std::size_t size, std::size_t& got) override {
+    got = 0;
+    if (pos < image_.size()) {
+      got = std::min<std::size_t>(size, image_.size() - static_cast<std::size_t>(pos));
+      std::copy_n(image_.begin() + static_cast<std::ptrdiff_t>(pos), got, data);
+    }
+    return 0;
+  }
+
+ private:
+  std::string_view image_;
+};
+
+}  // namespace
+
+RecordImage LastRecordFromImage(std::string_view image) {
+  MemoryBytes bytes(image);
+  return ReadLastRecord(bytes);
 }
 
 std::optional<int16_t> ConvertField(std::string_view field) {
@@ -67,11 +107,11 @@ std::optional<int16_t> ConvertField(std::string_view field) {
   return static_cast<int16_t>(value);
 }
 
-std::optional<Person> SplitBirthRecord(std::string_view record_text) {
+std::optional<BirthRecord> SplitBirthRecord(std::string_view record_text) {
   auto field = [record_text](std::size_t pos, std::size_t len) {
     return pos < record_text.size() ? record_text.substr(pos, len) : std::string_view{};
   };
-  Person person;
+  BirthRecord person;
   person.name = Cut(field(9, std::string_view::npos), kNameMax);
   const std::string_view month = field(0, 2);
   const std::string_view day = field(2, 2);

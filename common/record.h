@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "chart/chart_data.h"
 
 namespace qv {
 
@@ -32,12 +31,37 @@ std::string RecordTextFromBytes(const RecordBytes& bytes);
 // One record for `text` (cut to 35 characters), zero bytes behind it.
 RecordBytes RecordBytesFromText(std::string_view text);
 
-// What reading a whole file image gives: the text of the last whole record
-// (empty for an empty image), or error 100 when a partial record follows.
+// The person a record holds, as the chart reads it.
+struct BirthRecord {
+  std::string name;        // at most 25 characters, code page 437 bytes
+  int16_t month = 0;
+  int16_t day = 0;
+  int16_t year = 0;
+  std::string day_field;   // as stored, e.g. "05"
+  std::string year_field;  // as stored, e.g. "1960"
+};
+
+// Where the bytes of a record file come from. The file layer reads them; the
+// parser below decides what they mean.
+class RecordBytesSource {
+ public:
+  virtual ~RecordBytesSource() = default;
+  virtual uint64_t Size() const = 0;
+  // Reads up to `size` bytes at `pos` into `data`; `got` tells how many
+  // arrived (fewer only at the end of the file). Returns 0 or an error number.
+  virtual int ReadAt(uint64_t pos, uint8_t* data, std::size_t size, std::size_t& got) = 0;
+};
+
+// What reading a record file gives: the record text of its last whole record
+// (empty when the file is empty), or the error number: 100 when a partial
+// record follows the last whole one (the read finds fewer than 36 bytes), or
+// the source's own error.
 struct RecordImage {
   int error = 0;
   std::string text;
 };
+RecordImage ReadLastRecord(RecordBytesSource& source);
+// The same for a whole file held in memory.
 RecordImage LastRecordFromImage(std::string_view image);
 
 // Whole-number conversion of a short field: leading blanks, an optional
@@ -50,7 +74,7 @@ std::optional<int16_t> ConvertField(std::string_view field);
 // first 25 characters), the month (1-2), day (3-4) and year (5-8) fields.
 // Nothing when a number field does not convert. The separator at position 9
 // is not examined.
-std::optional<Person> SplitBirthRecord(std::string_view record_text);
+std::optional<BirthRecord> SplitBirthRecord(std::string_view record_text);
 
 // The record text the set-up program stores: month, day and year fields,
 // "x", then the name, cut to 35 characters.

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "chart/calendar.h"
-#include "chart/compute.h"
-#include "chart/report.h"
+#include "chart/core/calendar.h"
+#include "chart/core/compute.h"
+#include "chart/core/report.h"
 #include "common/cp437.h"
 #include "common/record.h"
 

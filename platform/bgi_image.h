@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/graph.h"
 
 namespace qv {
+
+// Font numbers.
+enum : int { kDefaultFont = 0, kTriplexFont = 1, kSmallFont = 2, kSansSerifFont = 3, kGothicFont = 4 };
 
 struct BgiImage {
   const unsigned char* data;

@@ -1,52 +1,12 @@
 #include "platform/console.h"
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <utility>
 
 namespace qv {
 
-// ---- process-wide events -------------------------------------------------
-
-namespace {
-volatile std::sig_atomic_t g_break = 0;
-volatile std::sig_atomic_t g_input_ended = 0;
-
-std::string& EndedMessage() {
-  static std::string message = "input ended";
-  return message;
-}
-ProgramEndFn& EndFn() {
-  static ProgramEndFn fn;
-  return fn;
-}
-}  // namespace
-
-void RequestBreak() noexcept { g_break = 1; }
-bool BreakPending() noexcept { return g_break != 0; }
-void ClearBreak() noexcept { g_break = 0; }
-
-void MarkInputEnded() noexcept { g_input_ended = 1; }
-bool InputEnded() noexcept { return g_input_ended != 0; }
-void ClearInputEnded() noexcept { g_input_ended = 0; }
-
-void SetInputEndedMessage(std::string message) { EndedMessage() = std::move(message); }
-const std::string& InputEndedMessage() { return EndedMessage(); }
-
-void SetProgramEnd(ProgramEndFn fn) { EndFn() = std::move(fn); }
-
-void EndProgram(int code, std::string_view message) {
-  if (EndFn()) EndFn()(code, message);  // may throw (tests) or exit
-  std::fflush(stdout);
-  if (!message.empty()) std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-  std::exit(code);
-}
-
 // ---- the console -----------------------------------------------------------
 
-Console::Console(Keyboard& keys, ConsoleBackend* backend, ConsoleOptions options)
-    : keys_(keys), backend_(backend), options_(options), normal_(options.normal), current_(options.normal) {
+Console::Console(Keyboard& keys, ProgramControl& control, ConsoleBackend* backend, ConsoleOptions options)
+    : keys_(keys), control_(control), backend_(backend), normal_(options.normal), current_(options.normal) {
   normal_.blink = false;
   current_ = normal_;
   cells_.fill(Cell{' ', normal_});
@@ -58,21 +18,27 @@ void Console::SetBackend(ConsoleBackend* backend) {
 }
 
 void Console::Show() {
-  if (backend_) backend_->Present(*this);
+  if (backend_ && !control_.Aborted()) backend_->Present(*this);
+}
+
+void Console::Redraw() {
+  if (backend_) backend_->Invalidate();
+  Show();
 }
 
 void Console::CheckBreak() {
-  if (!BreakPending()) return;
+  if (!BreakPending() || control_.Aborted()) return;
   ClearBreak();
   PutChar('^');
   PutChar('C');
   LineBreak();
   Show();
-  EndProgram(kBreakExitCode);
+  control_.RequestEnd(EndReason::kBreak, kBreakExitCode);
 }
 
 void Console::ClrScr() {
   CheckBreak();
+  if (control_.Aborted()) return;
   cells_.fill(Cell{' ', current_});
   x_ = 1;
   y_ = 1;
@@ -130,6 +96,7 @@ void Console::EraseBack() {
 
 void Console::Write(std::string_view text) {
   CheckBreak();
+  if (control_.Aborted()) return;
   for (char c : text) {
     auto ch = static_cast<uint8_t>(c);
     switch (ch) {
@@ -150,6 +117,7 @@ void Console::Write(std::string_view text) {
 
 void Console::WriteLn(std::string_view text) {
   Write(text);
+  if (control_.Aborted()) return;
   LineBreak();
   Show();
 }
@@ -161,12 +129,17 @@ std::string Console::RowText(int y) const {
   return row;
 }
 
-void Console::WaitForKey() {
+bool Console::WaitForKey() {
   for (;;) {
     CheckBreak();
-    if (keys_.KeyPressed()) return;
+    if (control_.Aborted()) return false;
+    if (keys_.KeyPressed()) return true;
     CheckBreak();  // the key source may have just seen Ctrl-C
-    if (InputEnded() || options_.no_key_is_end_of_input) EndProgram(kInputEndedExitCode, InputEndedMessage());
+    if (control_.Aborted()) return false;
+    if (keys_.Ended()) {
+      control_.RequestInputEnded();
+      return false;
+    }
     keys_.WaitForKey(100);
   }
 }
@@ -177,10 +150,10 @@ bool Console::KeyPressed() {
 }
 
 uint8_t Console::ReadKey() {
-  WaitForKey();
+  if (!WaitForKey()) return 0;
   uint8_t code = keys_.ReadKey();
   CheckBreak();
-  return code;
+  return control_.Aborted() ? 0 : code;
 }
 
 std::string Console::ReadLn() {
@@ -188,6 +161,7 @@ std::string Console::ReadLn() {
   std::string line;
   for (;;) {
     uint8_t key = ReadKey();
+    if (control_.Aborted()) return {};
     if (key == 0) {  // an extended key: its second code is dropped too
       ReadKey();
       continue;

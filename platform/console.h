@@ -5,15 +5,18 @@
 // ConsoleBackend shows it (the terminal), or nothing does (tests read the
 // cells).
 //
-// The break key (Ctrl-C) and the end of input are process-wide events: the
-// next console read or write acts on them and ends the program through
-// EndProgram, which a test can make throw instead.
+// The break key (Ctrl-C) is acted on at the next console read or write: it
+// writes "^C" and a line end and asks the program to end with code 255. A key
+// wait that finds that no key can come any more asks it to end too. After
+// either request, reads give nothing and writes show nothing; the program
+// sees the request in its ProgramControl and returns.
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/control.h"
 #include "platform/keyboard.h"
 
 namespace qv {
@@ -22,7 +25,6 @@ inline constexpr int kConsoleCols = 80;
 inline constexpr int kConsoleRows = 25;
 inline constexpr size_t kReadLnMax = 126;
 inline constexpr int kBreakExitCode = 255;
-inline constexpr int kInputEndedExitCode = 1;
 
 struct TextAttr {
   uint8_t fg = 7;   // 0..15
@@ -45,45 +47,20 @@ class ConsoleBackend {
  public:
   virtual ~ConsoleBackend() = default;
   virtual void Present(const Console& console) = 0;
+  // Forget what was shown: the next Present draws every cell.
+  virtual void Invalidate() {}
 };
-
-// ---- process-wide events -------------------------------------------------
-
-// Set by the terminal key source when Ctrl-C arrives and by SIGINT.
-// Async-signal-safe.
-void RequestBreak() noexcept;
-bool BreakPending() noexcept;
-void ClearBreak() noexcept;
-
-// Set when the keyboard input is closed or fails: no key will ever come.
-void MarkInputEnded() noexcept;
-bool InputEnded() noexcept;
-void ClearInputEnded() noexcept;
-
-// The line written to stderr when the input ended during a key wait.
-void SetInputEndedMessage(std::string message);
-const std::string& InputEndedMessage();
-
-// How the program ends after a break or the end of input: `message` (may be
-// empty) is for stderr. The terminal program installs a function that
-// restores the terminal first; tests install one that throws.
-using ProgramEndFn = std::function<void(int code, std::string_view message)>;
-void SetProgramEnd(ProgramEndFn fn);
-[[noreturn]] void EndProgram(int code, std::string_view message = {});
 
 // ---- the console -----------------------------------------------------------
 
 struct ConsoleOptions {
   // The attribute under the cursor when the program starts (blink cleared).
   TextAttr normal{7, 0, false};
-  // Headless runs: a key wait that finds no key waiting counts as the end of
-  // input instead of sleeping (scripted keys that ran out).
-  bool no_key_is_end_of_input = false;
 };
 
 class Console {
  public:
-  explicit Console(Keyboard& keys, ConsoleBackend* backend = nullptr, ConsoleOptions options = {});
+  Console(Keyboard& keys, ProgramControl& control, ConsoleBackend* backend = nullptr, ConsoleOptions options = {});
 
   void SetBackend(ConsoleBackend* backend);
 
@@ -99,10 +76,13 @@ class Console {
   void Write(std::string_view text);
   void WriteLn(std::string_view text = {});
   // Line input at the cursor: at most 126 characters, Backspace, Esc and
-  // Enter; the text without the line end.
+  // Enter; the text without the line end (empty after an end request).
   std::string ReadLn();
-  uint8_t ReadKey();
+  uint8_t ReadKey();  // 0 after an end request
   bool KeyPressed();
+  // Shows the whole screen again (after the terminal was resized or came
+  // back from a suspend).
+  void Redraw();
 
   // The model, for backends and tests.
   const Cell& At(int x, int y) const { return cells_[Index(x, y)]; }
@@ -119,12 +99,12 @@ class Console {
   void ScrollUp();
   void BackOne();
   void EraseBack();
-  void WaitForKey();
+  bool WaitForKey();
   void Show();
 
   Keyboard& keys_;
+  ProgramControl& control_;
   ConsoleBackend* backend_;
-  ConsoleOptions options_;
   TextAttr normal_;
   TextAttr current_;
   int x_ = 1;

@@ -61,7 +61,7 @@ RecordRead ReadFailure(int error, uint16_t offset) {
 
 // Reads exactly `size` bytes at `pos` unless the file ends first; gives the
 // count read, or -1 with errno set.
-long ReadAt(int fd, void* data, std::size_t size, off_t pos) {
+long ReadFully(int fd, void* data, std::size_t size, off_t pos) {
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = pread(fd, static_cast<char*>(data) + done, size - done,
@@ -107,13 +107,27 @@ int DosErrorFromErrno(int err) {
   return kDefaultError;
 }
 
-std::string RuntimeErrorReport(int code, uint16_t segment, uint16_t offset) {
-  char text[64];
-  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", code, segment, offset);
-  return text;
-}
-
 bool RecordFilePresent(const std::string& name) { return IsRegularFile(name); }
+
+namespace {
+
+// The record file's bytes, for the one parser of the record rule.
+class FileBytes : public RecordBytesSource {
+ public:
+  FileBytes(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  uint64_t Size() const override { return size_; }
+  int ReadAt(uint64_t pos, uint8_t* data, std::size_t size, std::size_t& got) override {
+    const long n = ReadFully(fd_, data, size, static_cast<off_t>(pos));
+    got = n > 0 ? static_cast<std::size_t>(n) : 0;
+    return n < 0 ? DosErrorFromErrno(errno) : 0;
+  }
+
+ private:
+  int fd_;
+  uint64_t size_;
+};
+
+}  // namespace
 
 RecordRead ReadBirthRecord(const std::string& name) {
   struct stat st{};
@@ -127,28 +141,15 @@ RecordRead ReadBirthRecord(const std::string& name) {
     close(fd);
     return ReadFailure(5, kOffsetOpen);
   }
-  // Reading record after record keeps the last one; reading only the last
-  // whole record gives the same text, and a partial record behind it fails
-  // the same way (the read finds fewer than 36 bytes).
-  RecordRead result;
-  const auto size = static_cast<uint64_t>(st.st_size);
-  const uint64_t whole = size / kRecordSize;
-  if (whole > 0) {
-    RecordBytes bytes{};
-    const long n = ReadAt(fd, bytes.data(), bytes.size(),
-                          static_cast<off_t>((whole - 1) * kRecordSize));
-    if (n < 0 || n < static_cast<long>(kRecordSize)) {
-      const int error = n < 0 ? DosErrorFromErrno(errno) : kErrorShortRead;
-      close(fd);
-      return ReadFailure(error, kOffsetRead);
-    }
-    result.text = RecordTextFromBytes(bytes);
-  }
-  if (size % kRecordSize != 0) {
+  FileBytes bytes(fd, static_cast<uint64_t>(st.st_size));
+  const RecordImage image = ReadLastRecord(bytes);
+  if (image.error != 0) {
     close(fd);
-    return ReadFailure(kErrorShortRead, kOffsetRead);
+    return ReadFailure(image.error, kOffsetRead);
   }
   if (close(fd) != 0) return ReadFailure(DosErrorFromErrno(errno), kOffsetClose);
+  RecordRead result;
+  result.text = image.text;
   return result;
 }
 

@@ -8,6 +8,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "common/runtime_error.h"
+#include "platform/record_source.h"
 
 namespace qv {
 
@@ -16,23 +20,25 @@ inline constexpr const char* kRecordFileName = "QV_CYC.CFG";
 // The error number for a failed system call's errno.
 int DosErrorFromErrno(int err);
 
-// "Runtime error NNN at SSSS:OOOO." (no line end). The location names the
-// call site; each call site passes its own.
-std::string RuntimeErrorReport(int code, uint16_t segment, uint16_t offset);
-
-// True when `name` in the current directory is a file (not a directory).
+// True when `name` (relative to the current directory) is a file, not a
+// directory.
 bool RecordFilePresent(const std::string& name = kRecordFileName);
 
 // Reads the last whole 36-byte record. error is 0 on success, else the error
 // number; an empty file gives an empty text and error 0.
-struct RecordRead {
-  int error = 0;
-  std::string text;  // the record text, at most 35 bytes
-  // Where the failing call sits, for the run-time error report.
-  uint16_t segment = 0;
-  uint16_t offset = 0;
-};
 RecordRead ReadBirthRecord(const std::string& name = kRecordFileName);
+
+// The record file at a path, as the chart's record source.
+class RecordFile : public RecordSource {
+ public:
+  explicit RecordFile(std::string path = kRecordFileName) : path_(std::move(path)) {}
+  std::string Name() const override { return path_; }
+  bool Present() override { return RecordFilePresent(path_); }
+  RecordRead Read() override { return ReadBirthRecord(path_); }
+
+ private:
+  std::string path_;
+};
 
 // Writes `text` (at most 35 bytes) as the one and only record, replacing the
 // file only when the new one is safely on disk. Returns 0 or the error number.

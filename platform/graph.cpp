@@ -14,8 +14,6 @@ namespace {
 constexpr int kPageSize = kScreenWidth * kScreenHeight;
 constexpr int kPages = 2;
 
-constexpr Palette kDefaultPalette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
 // Line styles: solid, dotted, centre, dashed (style 4 takes the caller's bits).
 constexpr unsigned kLinePatterns[4] = {0xFFFF, 0xCCCC, 0xF8E8, 0xF0F0};
 
@@ -159,14 +157,6 @@ int MaxMode(int driver) {
 }
 
 }  // namespace
-
-uint32_t EgaToRgb(uint8_t value) {
-  auto level = [value](int low_bit, int high_bit) -> uint32_t {
-    return ((value >> high_bit) & 1 ? 0xAAu : 0u) + ((value >> low_bit) & 1 ? 0x55u : 0u);
-  };
-  uint32_t r = level(5, 2), g = level(4, 1), b = level(3, 0);
-  return (r << 16) | (g << 8) | b;
-}
 
 struct Graph::State {
   Display* display = nullptr;

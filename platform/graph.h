@@ -11,53 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bgi_image.h"
+#include "platform/display.h"
+#include "platform/ega.h"
+
 namespace qv {
-
-inline constexpr int kScreenWidth = 640;
-inline constexpr int kScreenHeight = 350;
-
-// Driver numbers and graphics results.
-enum : int {
-  kDetect = 0,
-  kEGA = 3,
-  kEGA64 = 4,
-  kEGAMono = 5,
-  kVGA = 9,
-};
-enum : int {
-  grOk = 0,
-  grNoInitGraph = -1,
-  grNotDetected = -2,
-  grFileNotFound = -3,
-  grInvalidDriver = -4,
-  grNoLoadMem = -5,
-  grInvalidMode = -10,
-  grError = -11,
-  grInvalidFont = -13,
-  grInvalidFontNum = -14,
-};
-// Font numbers.
-enum : int { kDefaultFont = 0, kTriplexFont = 1, kSmallFont = 2, kSansSerifFont = 3, kGothicFont = 4 };
-
-using Palette = std::array<uint8_t, 16>;  // 6-bit EGA values per entry
-
-// The 32-bit RGB colour an EGA palette value shows (bits 5..0: r g b at one
-// third, R G B at two thirds intensity).
-uint32_t EgaToRgb(uint8_t value);
-
-// What shows the visual page to a person. Implementations: a window, or the
-// headless one that shows nothing.
-class Display {
- public:
-  virtual ~Display() = default;
-  // The adapter this display offers to InitGraph's detection: kEGA, kVGA, some
-  // other driver number, or a negative graphics error when there is none.
-  virtual int Detect() = 0;
-  virtual bool Open() = 0;  // graphics mode entered
-  virtual void Close() = 0; // back to text mode
-  // Show this picture (640 x 350 colour indices) with this palette.
-  virtual void Present(const uint8_t* pixels, const Palette& palette) = 0;
-};
 
 class Graph {
  public:

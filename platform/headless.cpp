@@ -1,6 +1,6 @@
 #include "platform/headless.h"
 
-#include "platform/dates.h"
+#include "common/record.h"
 
 namespace qv {
 
@@ -12,11 +12,7 @@ VirtualClock::VirtualClock(Date date, uint64_t ms_of_day) : date_(date), ms_of_d
 
 Date VirtualClock::GetDate() { return date_; }
 
-uint32_t VirtualClock::Ticks() {
-  // 1193180 / 65536 ticks a second.
-  uint64_t t = ms_of_day_ * 1193180ull / 65536ull / 1000ull;
-  return static_cast<uint32_t>(t % kTicksPerDay);
-}
+uint32_t VirtualClock::Ticks() { return TicksForMsOfDay(ms_of_day_); }
 
 void VirtualClock::Advance(uint64_t ms) {
   elapsed_ms_ += ms;
@@ -29,14 +25,33 @@ void VirtualClock::Advance(uint64_t ms) {
 
 void VirtualClock::Delay(int ms) {
   if (ms <= 0) return;
+  TellListeners(ms);
   Advance(static_cast<uint64_t>(ms));
-  if (speaker_) speaker_->Elapse(static_cast<uint64_t>(ms));
 }
 
 void VirtualClock::SetTicks(uint32_t ticks) {
   // The first millisecond of the day at which Ticks() reads `ticks`.
   uint64_t ms = (static_cast<uint64_t>(ticks) * 65536ull * 1000ull + 1193180ull - 1) / 1193180ull;
   ms_of_day_ = ms % kMsPerDay;
+}
+
+MemoryRecord MemoryRecord::WithText(std::string_view text) {
+  const RecordBytes b = RecordBytesFromText(text);
+  return MemoryRecord(std::string(reinterpret_cast<const char*>(b.data()), b.size()));
+}
+
+RecordRead MemoryRecord::Read() {
+  RecordRead r;
+  if (!bytes_) {
+    r.error = 2;  // vanished after the presence check
+  } else if (error_ != 0) {
+    r.error = error_;
+  } else {
+    const RecordImage image = LastRecordFromImage(*bytes_);
+    r.error = image.error;
+    r.text = image.text;
+  }
+  return r;
 }
 
 }  // namespace qv

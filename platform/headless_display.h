@@ -1,7 +1,7 @@
 #pragma once
 // A display that shows nothing: for tests, pictures and snapshot runs. Tests
 // choose what adapter detection finds.
-#include "platform/graph.h"
+#include "platform/display.h"
 
 namespace qv {
 

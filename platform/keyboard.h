@@ -2,23 +2,35 @@
 // The key buffer both programs read from. Plain keys give their character
 // code; an extended key (function or cursor key) gives 0 first and its scan
 // code at the next read, as the old keyboard services did.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
-#include <vector>
 
 namespace qv {
+
+// Scan codes of the extended keys.
+enum : uint8_t {
+  kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62, kScanF5 = 63,
+  kScanF6 = 64, kScanF7 = 65, kScanF8 = 66, kScanF9 = 67, kScanF10 = 68,
+  kScanF11 = 133, kScanF12 = 134,
+  kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77,
+  kScanEnd = 79, kScanDown = 80, kScanPgDn = 81, kScanIns = 82, kScanDel = 83,
+};
 
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
   // True while a key is waiting. Never blocks; takes nothing.
   virtual bool KeyPressed() = 0;
-  // Waits for a key and takes one code.
+  // Waits for a key and takes one code. Gives 0 at once when no key can
+  // come any more (see Ended) or a break is pending.
   virtual uint8_t ReadKey() = 0;
   // Sleeps until a key is waiting or `ms` milliseconds have passed; returns
   // KeyPressed(). Lets polling loops sleep instead of spin.
   virtual bool WaitForKey(int ms) = 0;
+  // True when no key is waiting and none can come any more (the input was
+  // closed, the scripted keys ran out).
+  virtual bool Ended() { return false; }
 };
 
 // A plain queue of key codes. Backends (terminal, window) push into it; the
@@ -43,10 +55,6 @@ class KeyQueue {
   std::deque<uint8_t> codes_;
 };
 
-}  // namespace qv
-
-namespace qv {
-
 // Something that delivers keys: the terminal, a window.
 class KeySource {
  public:
@@ -55,22 +63,8 @@ class KeySource {
   virtual void Poll(KeyQueue& queue) = 0;
   // A descriptor to sleep on until keys may have arrived, or -1.
   virtual int WaitFd() const { return -1; }
-};
-
-// The real keyboard: one queue fed by every source. Sleeps between polls.
-class InputHub : public Keyboard {
- public:
-  void AddSource(KeySource* source);
-  void RemoveSource(KeySource* source);
-  bool KeyPressed() override;
-  uint8_t ReadKey() override;
-  bool WaitForKey(int ms) override;
-  KeyQueue& Queue() { return queue_; }
-
- private:
-  void PollAll();
-  std::vector<KeySource*> sources_;
-  KeyQueue queue_;
+  // True when this source can never deliver another key.
+  virtual bool Ended() const { return false; }
 };
 
 }  // namespace qv

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/graph.h"
+#include "platform/display.h"
 
 namespace qv {
 

@@ -4,15 +4,7 @@
 #include <ctime>
 #include <thread>
 
-#include "platform/dates.h"
-#include "platform/sdl_speaker.h"
-
 namespace qv {
-
-uint32_t TicksForMsOfDay(uint64_t ms_of_day) {
-  const uint64_t t = ms_of_day * 1193180ull / 65536ull / 1000ull;
-  return static_cast<uint32_t>(t % kTicksPerDay);
-}
 
 Date RealClock::GetDate() {
   if (override_) {
@@ -40,7 +32,7 @@ uint32_t RealClock::Ticks() {
 void RealClock::Delay(int ms) {
   if (ms <= 0) return;
   using namespace std::chrono;
-  if (speaker_) speaker_->Elapse(ms);
+  TellListeners(ms);
   // Runs of short delays keep to their sum: each one ends a fixed time after
   // the previous one was due, unless the program was busy for longer.
   const auto now = steady_clock::now();

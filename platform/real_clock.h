@@ -1,7 +1,7 @@
 #pragma once
 // The clock on the real time: the local date (or a date given instead, which
 // keeps the real time of day), the 18.2 Hz timer tick since local midnight,
-// sleeping delays that also time the speaker's tones, a monotonic count.
+// sleeping delays, a monotonic count.
 #include <chrono>
 #include <optional>
 
@@ -9,16 +9,9 @@
 
 namespace qv {
 
-class SquareWaveSpeaker;
-
-// Ticks for a time of day given in milliseconds since midnight.
-uint32_t TicksForMsOfDay(uint64_t ms_of_day);
-
 class RealClock : public Clock {
  public:
-  explicit RealClock(std::optional<Date> date_override = std::nullopt, SquareWaveSpeaker* speaker = nullptr)
-      : override_(date_override), speaker_(speaker) {}
-  void SetSpeaker(SquareWaveSpeaker* speaker) { speaker_ = speaker; }
+  explicit RealClock(std::optional<Date> date_override = std::nullopt) : override_(date_override) {}
   Date GetDate() override;
   uint32_t Ticks() override;
   void Delay(int ms) override;
@@ -26,7 +19,6 @@ class RealClock : public Clock {
 
  private:
   std::optional<Date> override_;
-  SquareWaveSpeaker* speaker_;
   std::chrono::steady_clock::time_point due_{};
 };
 

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
 
 namespace qv {
 
@@ -17,37 +16,34 @@ namespace {
 
 constexpr int kWindowWidth = 640;   // the 4:3 shape of the monitor
 constexpr int kWindowHeight = 480;
-// A key wait polls at least this often: a window closed within this time of
-// the last poll is taken as the key that ends the wait.
-constexpr uint64_t kKeyWaitGraceMs = 1500;
 // Drawing on the shown page without a page switch is shown this often.
 constexpr uint64_t kRefreshMs = 30;
 constexpr size_t kPageBytes = static_cast<size_t>(kScreenWidth) * kScreenHeight;
 
 uint8_t ScanFor(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_F1: return 59;
-    case SDLK_F2: return 60;
-    case SDLK_F3: return 61;
-    case SDLK_F4: return 62;
-    case SDLK_F5: return 63;
-    case SDLK_F6: return 64;
-    case SDLK_F7: return 65;
-    case SDLK_F8: return 66;
-    case SDLK_F9: return 67;
-    case SDLK_F10: return 68;
-    case SDLK_F11: return 133;
-    case SDLK_F12: return 134;
-    case SDLK_HOME: return 71;
-    case SDLK_UP: return 72;
-    case SDLK_PAGEUP: return 73;
-    case SDLK_LEFT: return 75;
-    case SDLK_RIGHT: return 77;
-    case SDLK_END: return 79;
-    case SDLK_DOWN: return 80;
-    case SDLK_PAGEDOWN: return 81;
-    case SDLK_INSERT: return 82;
-    case SDLK_DELETE: return 83;
+    case SDLK_F1: return kScanF1;
+    case SDLK_F2: return kScanF2;
+    case SDLK_F3: return kScanF3;
+    case SDLK_F4: return kScanF4;
+    case SDLK_F5: return kScanF5;
+    case SDLK_F6: return kScanF6;
+    case SDLK_F7: return kScanF7;
+    case SDLK_F8: return kScanF8;
+    case SDLK_F9: return kScanF9;
+    case SDLK_F10: return kScanF10;
+    case SDLK_F11: return kScanF11;
+    case SDLK_F12: return kScanF12;
+    case SDLK_HOME: return kScanHome;
+    case SDLK_UP: return kScanUp;
+    case SDLK_PAGEUP: return kScanPgUp;
+    case SDLK_LEFT: return kScanLeft;
+    case SDLK_RIGHT: return kScanRight;
+    case SDLK_END: return kScanEnd;
+    case SDLK_DOWN: return kScanDown;
+    case SDLK_PAGEDOWN: return kScanPgDn;
+    case SDLK_INSERT: return kScanIns;
+    case SDLK_DELETE: return kScanDel;
     default: return 0;
   }
 }
@@ -111,7 +107,8 @@ void KeyCodesForSdlText(const char* utf8, KeyQueue& out) {
   }
 }
 
-SdlDisplay::SdlDisplay() : on_break_([] { RequestBreak(); }) {}
+SdlDisplay::SdlDisplay(ProgramControl& control, std::function<void()> on_break)
+    : control_(control), on_break_(std::move(on_break)) {}
 
 SdlDisplay::~SdlDisplay() {
   Close();
@@ -131,7 +128,7 @@ int SdlDisplay::Detect() {
     }
     video_ = true;
   }
-  return adapter_;
+  return kVGA;
 }
 
 namespace {
@@ -155,14 +152,19 @@ bool DrawsInSoftware(SDL_Renderer* renderer) {
 
 }  // namespace
 
+SDL_Window* SdlDisplay::CreateWindow() {
+  SDL_Window* window = SDL_CreateWindow("Quorvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                                        kWindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window) SDL_SetWindowMinimumSize(window, kScreenWidth / 2, kScreenHeight / 2);
+  return window;
+}
+
 bool SdlDisplay::Open() {
   if (window_) return true;
   if (!video_ && Detect() < 0) return false;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  window_ = SDL_CreateWindow("Quorvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
-                             kWindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = CreateWindow();
   if (!window_) return false;
-  SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -175,10 +177,8 @@ bool SdlDisplay::Open() {
     renderer_ = nullptr;
     SDL_DestroyWindow(window_);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window_ = SDL_CreateWindow("Quorvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
-                               kWindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = CreateWindow();
     if (!window_) return false;
-    SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
     surface_mode_ = SDL_GetWindowSurface(window_) != nullptr;
   }
   if (!renderer_ && !surface_mode_) {
@@ -186,7 +186,6 @@ bool SdlDisplay::Open() {
     return false;
   }
   SDL_StartTextInput();
-  close_requested_ = close_reported_ = false;
   if (renderer_) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -216,7 +215,6 @@ void SdlDisplay::Present(const uint8_t* pixels, const Palette& palette) {
   pixels_ = pixels;
   palette_ = palette;
   Pump();
-  EndIfClosedOutsideKeyWait();
   Render();
 }
 
@@ -239,33 +237,19 @@ void SdlDisplay::Pump() {
     }
   }
   while (!q.Empty()) keys_.push_back(q.Pop());
+  if (close_requested_) control_.RequestEnd(EndReason::kClosed, 0);
   if (redraw) Render(/*force=*/true);
 }
 
-void SdlDisplay::TakeKeys(KeyQueue& queue) {
-  last_key_poll_ms_ = SDL_GetTicks64();
+void SdlDisplay::Poll(KeyQueue& queue) {
   Pump();
   while (!keys_.empty()) {
     queue.Push(keys_.front());
     keys_.pop_front();
   }
-  if (close_requested_ && !close_reported_) {
-    close_reported_ = true;
-    queue.Push(27);
-  }
   // Drawing on the shown page (no page switch) is shown while keys are
   // polled, at a modest rate and only when the page changed.
-  if (window_ && pixels_ && SDL_GetTicks64() - last_render_ms_ >= kRefreshMs) {
-    last_render_ms_ = SDL_GetTicks64();
-    Render();
-  }
-}
-
-void SdlDisplay::EndIfClosedOutsideKeyWait() {
-  if (!close_requested_ || close_reported_) return;
-  if (last_key_poll_ms_ != 0 && SDL_GetTicks64() - last_key_poll_ms_ < kKeyWaitGraceMs) return;
-  Close();
-  EndProgram(0);
+  if (window_ && pixels_ && SDL_GetTicks64() - last_render_ms_ >= kRefreshMs) Render();
 }
 
 void SdlDisplay::Render(bool force) {
@@ -357,7 +341,7 @@ void SdlDisplay::Render(bool force) {
 
   if (surface_mode_) {
     if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     std::vector<SDL_Rect> rects;
     for (const SDL_Rect& run : runs) {
       auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(dst.y + run.y) * surface->pitch +

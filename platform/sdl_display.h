@@ -2,18 +2,18 @@
 // The graphics window: shows the visual page with the current palette at the
 // 4:3 shape a 640 x 350 picture had on a monitor, sharply scaled, resizable
 // with letterboxing. Keys pressed in the window go to the same key queue as
-// the terminal's.
-//
-// Closing the window ends a key wait like a key (Esc); at any other time
-// (the intro, the fanfare) it ends the program at once with exit code 0.
+// the terminal's. Closing the window asks the program to end; the run acts
+// on it at its next step.
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <vector>
 
-#include "platform/graph.h"
+#include "platform/control.h"
+#include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/sdl_module.h"
 #include "platform/sharp_scale.h"
 
 struct SDL_Window;
@@ -33,40 +33,37 @@ bool KeyCodesForSdlKey(int32_t sym, uint16_t mod, KeyQueue& out, const std::func
 // other characters as '?'.
 void KeyCodesForSdlText(const char* utf8, KeyQueue& out);
 
-class SdlDisplay : public Display {
+class SdlDisplay : public Window {
  public:
-  SdlDisplay();
+  SdlDisplay(ProgramControl& control, std::function<void()> on_break);
   ~SdlDisplay() override;
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
 
-  // kVGA (or the adapter set below) when a window can be shown on a real
-  // screen; grNotDetected when there is none (no DISPLAY or WAYLAND_DISPLAY,
-  // or only SDL's invisible drivers).
+  // kVGA when a window can be shown on a real screen; grNotDetected when
+  // there is none (no DISPLAY or WAYLAND_DISPLAY, or only SDL's invisible
+  // drivers).
   int Detect() override;
   bool Open() override;
   void Close() override;
   void Present(const uint8_t* pixels, const Palette& palette) override;
 
-  // Lets a run pretend another adapter was found.
-  void SetAdapter(int adapter) { adapter_ = adapter; }
-  // What Ctrl-C in the window does (the console's break, by default 3).
-  void SetBreakHandler(std::function<void()> on_break) { on_break_ = std::move(on_break); }
-
-  // Handles the window's events; keys wait in the display until taken.
-  void Pump();
-  // Moves waiting keys into `queue`; a closed window gives Esc once. Also
-  // redraws the visual page when drawing may have changed it.
-  void TakeKeys(KeyQueue& queue);
-  bool CloseRequested() const { return close_requested_; }
+  // Moves the keys pressed in the window into `queue`; also redraws the
+  // visual page when drawing may have changed it.
+  void Poll(KeyQueue& queue) override;
+  // Closed: no key can come from it any more.
+  bool Ended() const override { return close_requested_; }
 
  private:
+  // Handles the window's events; keys wait in the display until taken.
+  void Pump();
   // Shows the picture; only when it changed unless `force` (the window was
   // uncovered or resized).
   void Render(bool force = false);
-  void EndIfClosedOutsideKeyWait();
+  SDL_Window* CreateWindow();
 
-  int adapter_ = kVGA;
+  ProgramControl& control_;
+  std::function<void()> on_break_;
   bool video_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -81,21 +78,8 @@ class SdlDisplay : public Display {
   Palette palette_{};
   std::vector<uint8_t> shown_;  // the pixels last rendered
   uint64_t last_render_ms_ = 0;
-  uint64_t last_key_poll_ms_ = 0;
   bool close_requested_ = false;
-  bool close_reported_ = false;
   std::deque<uint8_t> keys_;
-  std::function<void()> on_break_;
-};
-
-// The window's keys as a source for the key hub.
-class SdlKeySource : public KeySource {
- public:
-  explicit SdlKeySource(SdlDisplay& display) : display_(display) {}
-  void Poll(KeyQueue& queue) override { display_.TakeKeys(queue); }
-
- private:
-  SdlDisplay& display_;
 };
 
 }  // namespace qv

@@ -13,6 +13,8 @@
 #include <cstring>
 
 #include "common/cp437.h"
+#include "platform/control.h"
+#include "platform/ega.h"
 
 namespace qv {
 
@@ -169,8 +171,6 @@ void KeyDecoder::Expire(KeyQueue& out) {
 
 namespace {
 
-constexpr uint32_t kEgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 // EGA numbers count blue, green, red from bit 0; the terminal's count red,
 // green, blue.
 constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -194,9 +194,9 @@ std::string SgrFor(TextAttr attr, TextAttr normal, ColourMode mode) {
   if (attr.fg == normal.fg && attr.bg == normal.bg) return s + "m";
   if (mode == ColourMode::kTrueColour) {
     s += ";38;2;";
-    AppendRgb(s, kEgaRgb[attr.fg & 15]);
+    AppendRgb(s, TextColourRgb(attr.fg));
     s += ";48;2;";
-    AppendRgb(s, kEgaRgb[attr.bg & 7]);
+    AppendRgb(s, TextColourRgb(attr.bg & 7));
   } else {
     const int fg = attr.fg & 15;
     s += ";" + std::to_string(fg < 8 ? 30 + kAnsiOf[fg] : 90 + kAnsiOf[fg - 8]);
@@ -346,7 +346,7 @@ void Terminal::Output(std::string_view bytes) {
     if (n < 0) {
       if (errno == EINTR) continue;
       output_failed_ = true;  // the terminal is gone: no key will come either
-      MarkInputEnded();
+      ended_ = true;
       return;
     }
     bytes.remove_prefix(static_cast<size_t>(n));
@@ -367,12 +367,12 @@ void Terminal::Poll(KeyQueue& queue) {
     int r = ::poll(&p, 1, 0);
     if (r < 0) {
       if (errno == EINTR) continue;
-      MarkInputEnded();
+      ended_ = true;
       break;
     }
     if (r == 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) break;
     if (p.revents & POLLNVAL) {
-      MarkInputEnded();
+      ended_ = true;
       break;
     }
     char buf[256];
@@ -382,12 +382,12 @@ void Terminal::Poll(KeyQueue& queue) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    MarkInputEnded();  // end of file or a read error
+    ended_ = true;  // end of file or a read error
     break;
   }
   if (!decoder_.Pending()) {
     pending_since_ms_ = 0;
-  } else if (InputEnded()) {
+  } else if (ended_) {
     decoder_.Expire(queue);
   } else if (pending_since_ms_ == 0) {
     pending_since_ms_ = NowMs();
@@ -395,12 +395,6 @@ void Terminal::Poll(KeyQueue& queue) {
     decoder_.Expire(queue);
     pending_since_ms_ = 0;
   }
-}
-
-void TerminalProgramEnd(int code, std::string_view message) {
-  RestoreTerminal();
-  if (!message.empty()) std::fprintf(stderr, "\n%.*s\n", static_cast<int>(message.size()), message.data());
-  std::exit(code);
 }
 
 }  // namespace qv

@@ -20,15 +20,6 @@ namespace qv {
 
 // ---- key decoding ----------------------------------------------------------
 
-// Scan codes of the extended keys.
-enum : uint8_t {
-  kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62, kScanF5 = 63,
-  kScanF6 = 64, kScanF7 = 65, kScanF8 = 66, kScanF9 = 67, kScanF10 = 68,
-  kScanF11 = 133, kScanF12 = 134,
-  kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77,
-  kScanEnd = 79, kScanDown = 80, kScanPgDn = 81, kScanIns = 82, kScanDel = 83,
-};
-
 // Turns terminal input bytes into key codes: plain characters (UTF-8 turned
 // into code page 437), Backspace (127 or 8) as 8, Enter (CR, or a lone LF) as
 // 13, Esc alone as 27, function and cursor keys as 0 and the scan code.
@@ -99,8 +90,10 @@ class Terminal : public ConsoleBackend, public KeySource {
   ~Terminal() override;
 
   void Present(const Console& console) override;
+  void Invalidate() override { painter_.Invalidate(); }
   void Poll(KeyQueue& queue) override;
   int WaitFd() const override { return in_fd_; }
+  bool Ended() const override { return ended_; }
 
  private:
   Terminal(int in_fd, int out_fd, ColourMode mode);
@@ -112,10 +105,7 @@ class Terminal : public ConsoleBackend, public KeySource {
   KeyDecoder decoder_;
   uint64_t pending_since_ms_ = 0;
   bool output_failed_ = false;
+  bool ended_ = false;  // no key can come any more
 };
-
-// The program end used with a terminal: restore it, write the message (if
-// any) on its own line to stderr, exit with `code`.
-void TerminalProgramEnd(int code, std::string_view message);
 
 }  // namespace qv

@@ -1,12 +1,18 @@
 // qvsetup: asks for the person's name and birth date and writes QV_CYC.CFG.
+// This is where its devices are assembled and handed to the form.
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "common/version.h"
 #include "platform/console.h"
+#include "platform/control.h"
+#include "platform/files.h"
+#include "platform/input_hub.h"
 #include "platform/real_clock.h"
-#include "platform/sdl_speaker.h"
+#include "platform/sdl_module.h"
+#include "platform/square_wave.h"
 #include "platform/terminal.h"
 #include "setup/setup.h"
 
@@ -19,17 +25,25 @@ constexpr const char* kUsage =
     "  --help     this text\n"
     "  --version  the version\n";
 
+qv::SetupFiles RecordFileServices() {
+  qv::SetupFiles files;
+  files.write_record = [](std::string_view text) { return qv::WriteBirthRecord(text); };
+  files.get_dir = [] { return qv::GetDir(); };
+  files.fsearch = [](std::string_view name, std::string_view dirs) { return qv::FSearch(name, dirs); };
+  return files;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1) {
     if (std::strcmp(argv[1], "--help") == 0 && argc == 2) {
       std::fputs(kUsage, stdout);
-      return 0;
+      return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (std::strcmp(argv[1], "--version") == 0 && argc == 2) {
-      std::puts("qvsetup 2.2");
-      return 0;
+      std::printf("qvsetup %s\n", qv::kVersion);
+      return std::fflush(stdout) == 0 ? 0 : 1;
     }
     std::fprintf(stderr, "qvsetup: takes no arguments (unknown: %s); try qvsetup --help\n", argv[1]);
     return 2;
@@ -41,17 +55,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }
-  qv::SetInputEndedMessage("qvsetup: input ended, nothing was written");
-  qv::SetProgramEnd(qv::TerminalProgramEnd);
+  qv::ProgramControl control;
+  control.SetInputEnded(1, "qvsetup: input ended, nothing was written");
 
   qv::InputHub keys;
   keys.AddSource(terminal.get());
-  std::unique_ptr<qv::SdlSpeaker> speaker = qv::SdlSpeaker::Open();
-  qv::RealClock clock(std::nullopt, speaker.get());
-  qv::Console console(keys, terminal.get());
+  qv::SoundDevice sound;
+  qv::SquareWaveSpeaker speaker(&sound);
+  qv::RealClock clock;
+  clock.AddListener(&speaker);
+  qv::Console console(keys, control, terminal.get());
 
-  const int code = qv::RunSetup(console, *speaker, clock, qv::RealSetupFiles());
-  speaker.reset();
+  qv::SetupDevices devices{&console, &speaker, &clock, &control};
+  const int code = qv::RunSetup(devices, RecordFileServices());
+  speaker.NoSound();
   terminal.reset();  // puts the terminal back
+  if (!control.Message().empty()) std::fprintf(stderr, "%s\n", control.Message().c_str());
   return code;
 }

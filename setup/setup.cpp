@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "common/notice.h"
+#include "common/version.h"
 #include "common/record.h"
-#include "platform/files.h"
+#include "common/runtime_error.h"
 
 namespace qv {
 
@@ -82,10 +83,23 @@ void PlayReadyChirp(Speaker& speaker, Clock& clock) {
   speaker.NoSound();
 }
 
-void PlayErrorWarble(Speaker& speaker) {
+void PlayErrorWarble(Speaker& speaker, Clock& clock) {
+  // 80,080 steps in one second: a millisecond passes whenever the steps
+  // done so far reach the next whole millisecond of that second.
+  constexpr int kSteps = 40 * 2 * 1001;
+  int steps = 0;
+  int ms = 0;
+  auto step = [&](int f) {
+    speaker.Sound(f);
+    ++steps;
+    if (steps * 1000 / kSteps > ms) {
+      ++ms;
+      clock.Delay(1);
+    }
+  };
   for (int n = 0; n < 40; ++n) {
-    for (int f = 500; f <= 1500; ++f) speaker.Sound(f);
-    for (int f = 1500; f >= 500; --f) speaker.Sound(f);
+    for (int f = 500; f <= 1500; ++f) step(f);
+    for (int f = 1500; f >= 500; --f) step(f);
   }
   speaker.NoSound();
 }
@@ -146,7 +160,7 @@ void DrawBanner(Console& con) {
 
   con.Write(edge);
   framed(2, "");
-  dashed(3, 12, "        QUORVALE v2.2 CONFIGURATION GENERATOR     ", 14);
+  dashed(3, 12, "        QUORVALE v" QV_VERSION_TEXT " CONFIGURATION GENERATOR     ", 14);
   notice(4, kNoticeRows[0]);
   notice(5, kNoticeRows[1]);
   framed(6, "");
@@ -155,10 +169,11 @@ void DrawBanner(Console& con) {
     std::string s(1, left(8));
     s += indent + "program ";
     con.Write(s);
+    constexpr std::string_view kProduct = "QUORVALE v" QV_VERSION_TEXT ".";
     con.TextColor(15);
-    con.Write("QUORVALE v2.2.");
+    con.Write(kProduct);
     con.TextColor(11);
-    std::string tail(79 - (16 + 14), ' ');
+    std::string tail(79 - s.size() - kProduct.size(), ' ');
     tail.push_back(right(8));
     con.Write(tail);
   }
@@ -171,7 +186,8 @@ void DrawBanner(Console& con) {
   con.Write(edge);
 }
 
-std::string RunEntryForm(Console& con, Speaker& speaker, Clock& clock) {
+std::optional<std::string> RunEntryForm(SetupDevices& d) {
+  Console& con = *d.console;
   std::string values[4];
   for (int i = 0; i < 4; ++i) {
     const FieldLayout& f = kLayouts[i];
@@ -194,8 +210,9 @@ std::string RunEntryForm(Console& con, Speaker& speaker, Clock& clock) {
       con.TextBackground(7);
       if (f.field == Field::kName) ++x;
       con.GotoXY(x, y);
-      PlayReadyChirp(speaker, clock);
+      PlayReadyChirp(*d.speaker, *d.clock);
       std::string value = con.ReadLn();
+      if (d.control->Aborted()) return std::nullopt;
       if (value.size() > f.capacity) value.resize(f.capacity);
       con.TextBackground(1);
       con.TextColor(10);
@@ -209,7 +226,7 @@ std::string RunEntryForm(Console& con, Speaker& speaker, Clock& clock) {
       con.Write(Repeat(' ', 80));
       con.GotoXY(9, f.error_row);
       con.Write(refusal->message);
-      PlayErrorWarble(speaker);
+      PlayErrorWarble(*d.speaker, *d.clock);
     }
   }
   std::string record = ComposeRecordText(values[1], values[2], values[3], values[0]);
@@ -219,18 +236,21 @@ std::string RunEntryForm(Console& con, Speaker& speaker, Clock& clock) {
   return record;
 }
 
-int RunSetup(Console& con, Speaker& speaker, Clock& clock, const SetupFiles& files) {
+int RunSetup(SetupDevices& d, const SetupFiles& files) {
+  Console& con = *d.console;
+  ProgramControl& control = *d.control;
   con.ClrScr();
   DrawBanner(con);
-  const std::string record = RunEntryForm(con, speaker, clock);
+  const std::optional<std::string> record = RunEntryForm(d);
+  if (!record) return control.ExitCode();
 
-  if (int error = files.write_record(record); error != 0) {
+  if (int error = files.write_record(*record); error != 0) {
     con.WriteLn(RuntimeErrorReport(error, kWriteSegment, kWriteOffset));
     return error;
   }
   con.WriteLn();
 
-  std::string found = files.fsearch(kRecordFileName, files.get_dir());
+  std::string found = files.fsearch(files.record_name, files.get_dir());
   if (found.size() > 12) found.resize(12);
   if (!found.empty()) {
     con.WriteLn();
@@ -241,24 +261,17 @@ int RunSetup(Console& con, Speaker& speaker, Clock& clock, const SetupFiles& fil
     con.TextColor(1);
     con.Write("          Press ANY KEY to return to DOS... ");
     con.GotoXY(1, 14);
-    PlayCompletionTune(speaker, clock);
+    PlayCompletionTune(*d.speaker, *d.clock);
   } else {
     con.Write("CFG File not created, please run this program again...");
     con.WriteLn();
     con.Write("Press ENTER to return to DOS...");
   }
   con.ReadKey();
+  if (control.Aborted()) return control.ExitCode();
   con.NormVideo();
   con.ClrScr();
   return 0;
-}
-
-SetupFiles RealSetupFiles() {
-  SetupFiles files;
-  files.write_record = [](std::string_view text) { return WriteBirthRecord(text); };
-  files.get_dir = [] { return GetDir(); };
-  files.fsearch = [](std::string_view name, std::string_view dirs) { return FSearch(name, dirs); };
-  return files;
 }
 
 }  // namespace qv

@@ -9,17 +9,19 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/control.h"
 #include "platform/speaker.h"
 
 namespace qv {
 
-// The record file services the program uses; the defaults are the real ones.
+// The record file services the program uses; main.cpp hands in the real
+// ones, tests their own.
 struct SetupFiles {
   std::function<int(std::string_view text)> write_record;  // 0 or the error number
   std::function<std::string()> get_dir;
   std::function<std::string(std::string_view name, std::string_view dirs)> fsearch;
+  std::string record_name = "QV_CYC.CFG";  // the name the completion check looks for
 };
-SetupFiles RealSetupFiles();
 
 // The entry form's four fields, in the order they are asked.
 enum class Field { kName, kMonth, kDay, kYear };
@@ -45,18 +47,30 @@ struct Refusal {
 std::optional<Refusal> CheckField(Field field, std::string_view value);
 
 void PlayReadyChirp(Speaker& speaker, Clock& clock);
-void PlayErrorWarble(Speaker& speaker);
+// 40 sweeps of 500 Hz up to 1500 Hz and back in steps of 1 Hz. The program
+// is busy with it for a second, as it was on the old machines: a
+// millisecond passes every 80 or so steps.
+void PlayErrorWarble(Speaker& speaker, Clock& clock);
 void PlayCompletionTune(Speaker& speaker, Clock& clock);
 
 // Rows 1 to 15; the cursor ends at (1, 16).
 void DrawBanner(Console& console);
 
-// Asks the four fields until each is valid and gives the record text; the
-// cursor ends at (9, 23).
-std::string RunEntryForm(Console& console, Speaker& speaker, Clock& clock);
+// What the set-up program runs on.
+struct SetupDevices {
+  Console* console = nullptr;
+  Speaker* speaker = nullptr;
+  Clock* clock = nullptr;
+  ProgramControl* control = nullptr;
+};
 
-// The whole program after the console has started; gives the exit code.
-// A break or the end of input ends the program through EndProgram.
-int RunSetup(Console& console, Speaker& speaker, Clock& clock, const SetupFiles& files);
+// Asks the four fields until each is valid and gives the record text; the
+// cursor ends at (9, 23). Nothing when the program is to end (a break, the
+// end of the input).
+std::optional<std::string> RunEntryForm(SetupDevices& devices);
+
+// The whole program after the console has started; gives the exit code. A
+// break or the end of the input ends it at the next console read or write.
+int RunSetup(SetupDevices& devices, const SetupFiles& files);
 
 }  // namespace qv

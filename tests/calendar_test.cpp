@@ -1,4 +1,4 @@
-#include "chart/calendar.h"
+#include "chart/core/calendar.h"
 
 #include <gtest/gtest.h>
 
@@ -11,45 +11,12 @@
 namespace qv {
 namespace {
 
-Person Born(int month, int day, int year) {
-  Person p;
+BirthRecord Born(int month, int day, int year) {
+  BirthRecord p;
   p.month = static_cast<int16_t>(month);
   p.day = static_cast<int16_t>(day);
   p.year = static_cast<int16_t>(year);
   return p;
-}
-
-TEST(Calendar, LeapYearsAndMonthLengths) {
-  EXPECT_FALSE(IsLeapYear(1900));
-  EXPECT_TRUE(IsLeapYear(2000));
-  EXPECT_TRUE(IsLeapYear(1964));
-  EXPECT_FALSE(IsLeapYear(1993));
-  EXPECT_TRUE(IsLeapYear(0));
-  EXPECT_EQ(MonthLength(2, 1900), 28);
-  EXPECT_EQ(MonthLength(2, 2000), 29);
-  EXPECT_EQ(MonthLength(4, 1993), 30);
-  EXPECT_EQ(MonthLength(12, 1993), 31);
-}
-
-TEST(Calendar, MakeDateWeekdays) {
-  struct Case {
-    int y, m, d, weekday;
-  };
-  for (const Case c : {Case{1993, 6, 10, 4}, Case{1996, 3, 1, 5}, Case{2000, 2, 29, 2},
-                       Case{1993, 1, 1, 5}, Case{1970, 1, 1, 4}, Case{1, 1, 1, 1},
-                       Case{9999, 12, 31, 5}, Case{1960, 5, 5, 4}}) {
-    EXPECT_EQ(MakeDate(c.y, c.m, c.d).weekday, c.weekday) << c.y << "-" << c.m << "-" << c.d;
-  }
-}
-
-TEST(Calendar, RealDates) {
-  EXPECT_TRUE(IsRealDate(2000, 2, 29));
-  EXPECT_FALSE(IsRealDate(1900, 2, 29));
-  EXPECT_FALSE(IsRealDate(1993, 4, 31));
-  EXPECT_FALSE(IsRealDate(0, 1, 1));
-  EXPECT_FALSE(IsRealDate(10000, 1, 1));
-  EXPECT_FALSE(IsRealDate(1993, 13, 1));
-  EXPECT_FALSE(IsRealDate(1993, 1, 0));
 }
 
 struct WorkedExample {
@@ -146,27 +113,6 @@ TEST(Calendar, AgreesWithDayNumberDifferenceOnRandomDates) {
   }
   EXPECT_GT(checked, 10000);
   EXPECT_GT(refused, 1000);
-}
-
-}  // namespace
-}  // namespace qv
-
-namespace qv {
-namespace {
-
-TEST(Calendar, NextDayRollsOverMonthsYearsAndLeapDays) {
-  struct Case {
-    Date from, to;
-  };
-  for (const Case& c : {Case{MakeDate(1999, 12, 31), MakeDate(2000, 1, 1)},
-                        Case{MakeDate(2000, 2, 28), MakeDate(2000, 2, 29)},
-                        Case{MakeDate(1900, 2, 28), MakeDate(1900, 3, 1)},
-                        Case{MakeDate(1993, 6, 30), MakeDate(1993, 7, 1)}}) {
-    const Date next = NextDay(c.from);
-    EXPECT_EQ(std::tuple(next.year, next.month, next.day, next.weekday),
-              std::tuple(c.to.year, c.to.month, c.to.day, c.to.weekday))
-        << c.from.year << "-" << c.from.month << "-" << c.from.day;
-  }
 }
 
 }  // namespace

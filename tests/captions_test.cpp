@@ -1,4 +1,4 @@
-#include "chart/captions.h"
+#include "chart/core/captions.h"
 
 #include <gtest/gtest.h>
 

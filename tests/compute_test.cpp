@@ -1,10 +1,10 @@
-#include "chart/compute.h"
+#include "chart/core/compute.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "chart/report.h"
+#include "chart/core/report.h"
 
 namespace qv {
 namespace {

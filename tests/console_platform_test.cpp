@@ -8,7 +8,9 @@
 
 #include "platform/console.h"
 #include "platform/real_clock.h"
-#include "platform/sdl_speaker.h"
+#include "platform/input_hub.h"
+#include "platform/square_wave.h"
+#include "platform/headless.h"
 #include "platform/terminal.h"
 #include "tests/console_test_util.h"
 
@@ -104,7 +106,7 @@ TEST(KeyDecoder, ALoneEscSettlesAsTheEscKey) {
 }
 
 TEST(KeyDecoder, CtrlCRaisesTheBreakAndGivesNoKey) {
-  testing::EndThrows guard;
+  test::BreakGuard guard;
   KeyDecoder d;
   KeyQueue q;
   d.Feed("a\x03" "b", q);
@@ -140,7 +142,8 @@ TEST(TerminalDrawing, ColoursAreTheEgaOnes) {
 
 TEST(TerminalDrawing, OnlyChangedCellsAreRedrawn) {
   ScriptedKeyboard keys;
-  Console con(keys);
+  ProgramControl control;
+  Console con(keys, control);
   ScreenPainter painter(ColourMode::kAnsi16);
   const std::string first = painter.Paint(con);
   EXPECT_NE(first.find("\x1b[2J"), std::string::npos);
@@ -179,15 +182,17 @@ TEST(TerminalSize, SmallOrMissingTerminalIsRefusedWithOneLine) {
 struct FakeSource : KeySource {
   std::vector<uint8_t> arriving;
   int polls = 0;
+  bool ended = false;
   void Poll(KeyQueue& q) override {
     ++polls;
     for (uint8_t k : arriving) q.Push(k);
     arriving.clear();
   }
+  bool Ended() const override { return ended; }
 };
 
 TEST(InputHub, CollectsKeysFromEverySource) {
-  testing::EndThrows guard;
+  test::BreakGuard guard;
   InputHub hub;
   FakeSource a, b;
   hub.AddSource(&a);
@@ -206,7 +211,7 @@ TEST(InputHub, CollectsKeysFromEverySource) {
 }
 
 TEST(InputHub, WaitWithoutDescriptorsSleepsInSlicesUntilTheTime) {
-  testing::EndThrows guard;
+  test::BreakGuard guard;
   InputHub hub;
   FakeSource a;
   hub.AddSource(&a);
@@ -216,13 +221,21 @@ TEST(InputHub, WaitWithoutDescriptorsSleepsInSlicesUntilTheTime) {
 }
 
 TEST(InputHub, EndedInputEndsAReadInsteadOfWaitingForEver) {
-  testing::EndThrows guard;
+  test::BreakGuard guard;
   InputHub hub;
-  FakeSource a;
+  FakeSource a, b;
   hub.AddSource(&a);
-  MarkInputEnded();
+  hub.AddSource(&b);
+  a.ended = true;
+  EXPECT_FALSE(hub.Ended()) << "one source can still deliver";
+  b.ended = true;
+  EXPECT_TRUE(hub.Ended());
   EXPECT_FALSE(hub.WaitForKey(100000));
-  EXPECT_THROW(hub.ReadKey(), testing::ProgramExit);
+  EXPECT_EQ(hub.ReadKey(), 0);
+  // Keys that arrived before the end are still read.
+  b.arriving = {'q'};
+  EXPECT_FALSE(hub.Ended());
+  EXPECT_EQ(hub.ReadKey(), 'q');
 }
 
 // ---- speaker ----------------------------------------------------------------
@@ -263,15 +276,23 @@ TEST(SquareWaveSpeaker, ToneHasItsFrequencyAndSilenceIsNotPiledUp) {
   EXPECT_NEAR(rises, 441, 1);
 }
 
-TEST(SquareWaveSpeaker, TheUntimedWarbleLastsAboutOneSecond) {
+TEST(SquareWaveSpeaker, ATonReplacedBeforeAnyTimePassedLeavesNoSamples) {
   BufferSink sink;
   SquareWaveSpeaker speaker(&sink);
-  for (int n = 0; n < 40; ++n) {
-    for (int f = 500; f <= 1500; ++f) speaker.Sound(f);
-    for (int f = 1500; f >= 500; --f) speaker.Sound(f);
-  }
+  for (int f = 500; f <= 1500; ++f) speaker.Sound(f);
   speaker.NoSound();
-  EXPECT_NEAR(static_cast<double>(sink.samples.size()), 44100.0, 2.0);
+  EXPECT_TRUE(sink.samples.empty());
+}
+
+TEST(SquareWaveSpeaker, LearnsTimeFromTheClockItListensTo) {
+  BufferSink sink;
+  SquareWaveSpeaker speaker(&sink);
+  VirtualClock clock;
+  clock.AddListener(&speaker);
+  speaker.Sound(1000);
+  clock.Delay(100);
+  speaker.NoSound();
+  EXPECT_NEAR(static_cast<double>(sink.samples.size()), 4410.0, 1.0);
 }
 
 TEST(SquareWaveSpeaker, WithoutADeviceNothingHappens) {

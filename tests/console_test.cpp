@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "chart/textmode.h"
+#include "chart/draw/textmode.h"
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "tests/console_test_util.h"
@@ -12,14 +12,12 @@
 namespace qv {
 namespace {
 
-using testing::EndThrows;
-using testing::ProgramExit;
-
 class ConsoleTest : public ::testing::Test {
  protected:
-  EndThrows end_throws_;
+  test::BreakGuard break_guard_;
+  ProgramControl control_;
   ScriptedKeyboard keys_;
-  Console con_{keys_, nullptr, ConsoleOptions{{7, 0, false}, true}};
+  Console con_{keys_, control_, nullptr, ConsoleOptions{{7, 0, false}}};
 
   std::string Row(int y) { return con_.RowText(y); }
 };
@@ -47,7 +45,7 @@ TEST_F(ConsoleTest, TextColorAndBackgroundKeepTheOtherHalf) {
 }
 
 TEST_F(ConsoleTest, NormalAttributeDropsBlink) {
-  Console con(keys_, nullptr, ConsoleOptions{{14, 1, true}, true});
+  Console con(keys_, control_, nullptr, ConsoleOptions{{14, 1, true}});
   EXPECT_EQ(con.Normal(), (TextAttr{14, 1, false}));
   EXPECT_EQ(con.Current(), con.Normal());
 }
@@ -161,7 +159,7 @@ TEST_F(ConsoleTest, EchoUsesTheCurrentAttribute) {
   con_.TextBackground(7);
   con_.TextColor(0);
   con_.GotoXY(51, 19);
-  testing::TypeLine(keys_.Queue(), "05");
+  test::TypeLine(keys_.Queue(), "05");
   con_.ReadLn();
   EXPECT_EQ(con_.At(51, 19), (Cell{'0', {0, 7, false}}));
   EXPECT_EQ(con_.At(52, 19), (Cell{'5', {0, 7, false}}));
@@ -190,20 +188,23 @@ TEST_F(ConsoleTest, BreakActsAtTheNextWriteOrRead) {
       {"clear", [](Console& c) { c.ClrScr(); }},
   };
   for (const Case& c : cases) {
-    con_.ClrScr();
-    con_.GotoXY(5, 7);
+    ProgramControl control;
+    Console con(keys_, control);
+    con.GotoXY(5, 7);
     keys_.Queue().Push('k');
     RequestBreak();
-    try {
-      c.op(con_);
-      ADD_FAILURE() << c.name << ": no exit";
-    } catch (const ProgramExit& e) {
-      EXPECT_EQ(e.code, 255) << c.name;
-    }
-    EXPECT_EQ(Row(7).substr(4, 3), "^C ") << c.name;
-    EXPECT_EQ(con_.WhereX(), 1) << c.name;
-    EXPECT_EQ(con_.WhereY(), 8) << c.name;
+    c.op(con);
+    EXPECT_TRUE(control.Aborted()) << c.name;
+    EXPECT_EQ(control.Reason(), EndReason::kBreak) << c.name;
+    EXPECT_EQ(control.ExitCode(), 255) << c.name;
+    EXPECT_EQ(con.RowText(7).substr(4, 3), "^C ") << c.name;
+    EXPECT_EQ(con.WhereX(), 1) << c.name;
+    EXPECT_EQ(con.WhereY(), 8) << c.name;
     EXPECT_FALSE(BreakPending());
+    // Once the program is to end, nothing more is shown or read.
+    con.Write("after");
+    EXPECT_EQ(con.RowText(8).substr(0, 5), "     ") << c.name;
+    EXPECT_EQ(con.ReadKey(), 0) << c.name;
     keys_.Queue().Clear();
   }
 }
@@ -219,34 +220,37 @@ TEST_F(ConsoleTest, BreakDuringLineInputEndsTheRead) {
     }
     bool WaitForKey(int) override { return true; }
   } kb;
-  Console con(kb, nullptr, ConsoleOptions{{7, 0, false}, true});
+  Console con(kb, control_);
   con.GotoXY(1, 3);
-  EXPECT_THROW(con.ReadLn(), ProgramExit);
+  EXPECT_EQ(con.ReadLn(), "");
+  EXPECT_EQ(control_.ExitCode(), 255);
   EXPECT_EQ(con.RowText(3).substr(0, 4), "a^C ");
+  EXPECT_EQ(kb.reads, 2) << "no key is read after the break";
 }
 
-TEST_F(ConsoleTest, EndOfInputEndsAKeyWaitWithCode1) {
-  SetInputEndedMessage("test: input ended");
-  try {
-    con_.ReadKey();
-    FAIL() << "no exit";
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.code, 1);
-    EXPECT_EQ(e.message, "test: input ended");
-  }
-  // With a real keyboard the flag set by the key source does the same.
+TEST_F(ConsoleTest, EndOfInputEndsAKeyWaitWithTheProgramsMessage) {
+  control_.SetInputEnded(1, "test: input ended");
+  EXPECT_EQ(con_.ReadKey(), 0);
+  EXPECT_TRUE(control_.Aborted());
+  EXPECT_EQ(control_.Reason(), EndReason::kInputEnded);
+  EXPECT_EQ(control_.ExitCode(), 1);
+  EXPECT_EQ(control_.Message(), "test: input ended");
+
+  ProgramControl control;
   ScriptedKeyboard silent;
-  Console con(silent);
-  MarkInputEnded();
-  EXPECT_THROW(con.ReadLn(), ProgramExit);
-  SetInputEndedMessage("input ended");
+  Console con(silent, control);
+  con.GotoXY(1, 4);
+  EXPECT_EQ(con.ReadLn(), "");
+  EXPECT_TRUE(control.Aborted());
+  EXPECT_EQ(con.WhereY(), 4) << "no line end after an ended read";
 }
 
 TEST_F(ConsoleTest, KeysWaitingAreReadBeforeTheEndOfInputCounts) {
-  MarkInputEnded();
   keys_.Queue().Push('z');
   EXPECT_EQ(con_.ReadKey(), 'z');
-  EXPECT_THROW(con_.ReadKey(), ProgramExit);
+  EXPECT_FALSE(control_.EndRequested());
+  EXPECT_EQ(con_.ReadKey(), 0);
+  EXPECT_TRUE(control_.Aborted());
 }
 
 struct RecordingBackend : ConsoleBackend {

@@ -1,32 +1,18 @@
 #pragma once
-// Shared pieces of the console and set-up tests: program ends turned into
-// exceptions, and scripted typing.
+// Shared pieces of the console and set-up tests: the break flag cleared
+// around each test, and scripted typing.
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "platform/control.h"
+#include "platform/keyboard.h"
 
-namespace qv::testing {
+namespace qv::test {
 
-struct ProgramExit {
-  int code;
-  std::string message;
-};
-
-// Makes EndProgram throw ProgramExit and clears the process-wide events; puts
-// things back afterwards.
-class EndThrows {
+// Clears the process-wide break flag before and after a test.
+class BreakGuard {
  public:
-  EndThrows() {
-    ClearBreak();
-    ClearInputEnded();
-    SetProgramEnd([](int code, std::string_view message) { throw ProgramExit{code, std::string(message)}; });
-  }
-  ~EndThrows() {
-    SetProgramEnd(nullptr);
-    ClearBreak();
-    ClearInputEnded();
-  }
+  BreakGuard() { ClearBreak(); }
+  ~BreakGuard() { ClearBreak(); }
 };
 
 // Types `text` then Enter.
@@ -35,4 +21,4 @@ inline void TypeLine(KeyQueue& q, std::string_view text) {
   q.Push(13);
 }
 
-}  // namespace qv::testing
+}  // namespace qv::test

@@ -1,35 +1,25 @@
 #pragma once
-// Test twins for the drawing tests: a display that shows nothing but counts
-// what it was asked to show, a graph started on it with every font, and a
-// clock that notes what the device looked like whenever time was read or
-// spent.
+// Helpers of the drawing tests: a graph started on the headless display with
+// every font, a clock that notes what the device looked like whenever time
+// was read or spent, and the sample chart computed by the chart's own code.
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-#include "chart/chart_data.h"
+#include "chart/core/captions.h"
+#include "chart/core/chart_data.h"
+#include "chart/core/compute.h"
+#include "chart/core/rhythm.h"
 #include "platform/bgi_image.h"
 #include "platform/graph.h"
 #include "platform/headless.h"
+#include "platform/headless_display.h"
 
 namespace qv::test {
 
-class CountingDisplay : public Display {
- public:
-  int Detect() override { return kVGA; }
-  bool Open() override { return true; }
-  void Close() override {}
-  void Present(const uint8_t*, const Palette& palette) override {
-    ++presents;
-    last_palette = palette;
-  }
-  int presents = 0;
-  Palette last_palette{};
-};
-
 // A graph in its 640 x 350 two-page mode with the driver and fonts.
 struct StartedGraph {
-  CountingDisplay display;
+  HeadlessDisplay display;
   Graph graph{&display};
   StartedGraph() {
     graph.RegisterBGIdriver(EgaVgaDriverImage().data, EgaVgaDriverImage().size);
@@ -68,46 +58,14 @@ class WatchedClock : public Clock {
   VirtualClock& inner_;
 };
 
-// The sample person's chart values for Thursday 10 June 1993.
+// The sample person's chart for Thursday 10 June 1993, computed by the
+// chart's own code: Sample Name, born 5 May 1960.
 inline ChartData SampleChart() {
-  ChartData d;
-  d.person.name = "Sample Name";
-  d.person.month = 5;
-  d.person.day = 5;
-  d.person.year = 1960;
-  d.person.day_field = "05";
-  d.person.year_field = "1960";
-  d.day = {1993, 6, 10, 4, 12089, 4, "Thursday", "Thursday", "10", "1993"};
-  d.rhythms.position = {14, 21, 11};
-  d.rhythms.percent = {-50, -100, 63};
-  d.rhythms.state = {'M', 'M', 'P'};
-  d.rhythms.code = "MMP";
-  d.reading.lines = {
-      "The low Physical and Emotional rhythms make you feel tired and down ",
-      "in the dumps on this day.  However, your high Intellectual rhythm   ",
-      "will enable you to think clearly.  Any pleasant diversion might help",
-      "you more easily make it through the day.  Take it easy and fully    ",
-      "utilize the capacity of your mind to find enjoyment in diversionary ",
-      "stimulation such as a good book, a movie, or being with friends.    ",
-  };
-  const CycleCaption low{"- LOW -", "-", 14, 15, 6};
-  const CycleCaption high{"+ HIGH +", "+", 10, 15, 2};
-  d.captions.cycles = {low, low, high};
-  d.captions.date_line = "June 10,  1993";
-  d.captions.birth_date_line = "May 05,  1960";
-  d.captions.birth_weekday_name = "Thursday";
-  d.captions.age_days_line = "Age in days = 12,089";
-  d.captions.age_years_line = "Age in years = 33.10";
-  d.captions.sign_line = "Astrological sign: Taurus";
-  return d;
+  const ChartOutcome outcome = ComputeChartFromRecord("05051960xSample Name", MakeDate(1993, 6, 10));
+  return outcome.data;
 }
 
-// The caption a cycle gets for a percentage: high above zero, critical at
-// zero, low below.
-inline CycleCaption CaptionFor(int percent) {
-  if (percent > 0) return {"+ HIGH +", "+", 10, 15, 2};
-  if (percent == 0) return {"* CRITICAL *", "c", 12, 13, 4};
-  return {"- LOW -", "-", 14, 15, 6};
-}
+// The caption a cycle gets for a percentage, as the chart's code gives it.
+inline CycleCaption CaptionFor(int percent) { return StateCaption(RhythmState(percent)); }
 
 }  // namespace qv::test

@@ -7,7 +7,7 @@
 #include "platform/graph.h"
 #include "platform/headless_display.h"
 
-namespace qv::testing {
+namespace qv::test {
 
 class GraphTest : public ::testing::Test {
  protected:
@@ -51,4 +51,4 @@ class GraphTest : public ::testing::Test {
   Graph g{&display};
 };
 
-}  // namespace qv::testing
+}  // namespace qv::test

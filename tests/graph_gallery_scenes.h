@@ -8,7 +8,7 @@
 #include "common/notice.h"
 #include "platform/graph.h"
 
-namespace qv::gallery {
+namespace qv::test {
 
 inline void Label(Graph& g, int x, int y, const std::string& text) {
   g.SetTextStyle(kSmallFont, 0, 4);
@@ -161,4 +161,4 @@ inline void DrawTextMisc(Graph& g) {
   g.OutTextXY(300, 335, "Clipped bottom");
 }
 
-}  // namespace qv::gallery
+}  // namespace qv::test

@@ -26,15 +26,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   g.SetGraphMode(1);
-  void (*scenes[])(Graph&) = {gallery::DrawChartTexts, gallery::DrawLines, gallery::DrawFills,
-                              [](Graph& gr) { gallery::DrawFonts(gr, 1, 2); },
-                              [](Graph& gr) { gallery::DrawFonts(gr, 3, 4); }};
+  void (*scenes[])(Graph&) = {test::DrawChartTexts, test::DrawLines, test::DrawFills,
+                              [](Graph& gr) { test::DrawFonts(gr, 1, 2); },
+                              [](Graph& gr) { test::DrawFonts(gr, 3, 4); }};
   if (flip) {
     Uint64 until = SDL_GetTicks64() + static_cast<Uint64>(seconds) * 1000;
     for (int frame = 0; SDL_GetTicks64() < until; ++frame) {
       g.SetActivePage(frame & 1);
       g.ClearDevice();
-      gallery::DrawLines(g);
+      test::DrawLines(g);
       g.SetColor(15);
       g.Line(frame % 640, 0, frame % 640, 349);
       g.SetVisualPage(frame & 1);

@@ -1,4 +1,4 @@
-#include "chart/reading.h"
+#include "chart/core/reading.h"
 
 #include <gtest/gtest.h>
 

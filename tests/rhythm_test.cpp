@@ -1,4 +1,4 @@
-#include "chart/rhythm.h"
+#include "chart/core/rhythm.h"
 
 #include <gtest/gtest.h>
 

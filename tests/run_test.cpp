@@ -1,6 +1,6 @@
 // Whole chart runs on headless devices: the text screen, the window, the
-// keys, the clock and the speaker are all twins, so each path of the run is
-// checked from the presence check to the last line.
+// keys, the clock, the speaker and the record are all twins, so each path of
+// the run is checked from the presence check to the last line.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,11 +12,13 @@
 #include <ostream>
 #include <string>
 
-#include "chart/run.h"
+#include "chart/run/run.h"
 #include "common/record.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/headless.h"
+#include "platform/control.h"
+#include "platform/files.h"
 #include "platform/headless_display.h"
 
 namespace qv {
@@ -32,20 +34,25 @@ std::string RecordImage(const std::string& text) {
 class ChartRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qv_run_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-    clock_.SetListener(&speaker_);
+    ClearBreak();
+    clock_.AddListener(&speaker_);
   }
   void TearDown() override {
-    fs::current_path(old_);
-    fs::permissions(dir_, fs::perms::owner_all);
-    fs::remove_all(dir_);
+    ClearBreak();
+    if (!dir_.empty()) {
+      fs::permissions(dir_, fs::perms::owner_all);
+      fs::remove_all(dir_);
+    }
   }
-  void WriteRecord(const std::string& bytes) {
-    std::ofstream(dir_ / "QV_CYC.CFG", std::ios::binary) << bytes;
+  void WriteRecord(const std::string& bytes) { memory_ = MemoryRecord(bytes); }
+  // A real record file in a folder of the test's own.
+  RecordFile& FileRecord() {
+    char pattern[] = "/tmp/qv_run_XXXXXX";
+    EXPECT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    file_ = RecordFile((dir_ / "QV_CYC.CFG").string());
+    source_ = &file_;
+    return file_;
   }
   int Run(int adapter = kVGA, std::string snapshot = {}) {
     display_.SetDetect(adapter);
@@ -55,15 +62,21 @@ class ChartRun : public ::testing::Test {
     d.clock = &clock_;
     d.speaker = &speaker_;
     d.graph = &graph_;
+    d.record = source_;
+    d.control = &control_;
     d.snapshot_path = std::move(snapshot);
     return RunChart(d);
   }
 
-  fs::path dir_, old_;
+  fs::path dir_;
+  MemoryRecord memory_;
+  RecordFile file_;
+  RecordSource* source_ = &memory_;
+  ProgramControl control_;
   VirtualClock clock_{Date{1993, 6, 10, 4}};
   RecordingSpeaker speaker_;
   ScriptedKeyboard keys_{&clock_};
-  Console console_{keys_};
+  Console console_{keys_, control_};
   HeadlessDisplay display_;
   Graph graph_{&display_};
 };
@@ -103,6 +116,7 @@ TEST_F(ChartRun, MissingRecordShowsTheBoxAndNoGraphics) {
 }
 
 TEST_F(ChartRun, ADirectoryOfTheRecordsNameCountsAsMissing) {
+  FileRecord();
   fs::create_directory(dir_ / "QV_CYC.CFG");
   keys_.Queue().Push(' ');
   EXPECT_EQ(Run(), 0);
@@ -159,14 +173,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ChartRun, ReadOnlyRecordFailsWithFive) {
-  WriteRecord(RecordImage("05051960xSample Name"));
+  FileRecord();
+  std::ofstream(dir_ / "QV_CYC.CFG", std::ios::binary) << RecordImage("05051960xSample Name");
   fs::permissions(dir_ / "QV_CYC.CFG", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(Run(), 5);
   EXPECT_EQ(console_.RowText(1).rfind("Runtime error 005 at ", 0), 0u);
 }
 
 TEST_F(ChartRun, SnapshotWritesThePictureInsteadOfWaiting) {
+  FileRecord();
   WriteRecord(RecordImage("05051960xSample Name"));
+  source_ = &memory_;
   const fs::path picture = dir_ / "chart.png";
   EXPECT_EQ(Run(kVGA, picture.string()), 0);
   EXPECT_FALSE(keys_.exhausted()) << "a snapshot run takes no key";
@@ -175,6 +192,96 @@ TEST_F(ChartRun, SnapshotWritesThePictureInsteadOfWaiting) {
   std::array<char, 8> magic{};
   in.read(magic.data(), magic.size());
   EXPECT_EQ(std::string(magic.data() + 1, 3), "PNG");
+}
+
+// ---- requests to end, acted on at the run's next step ------------------------
+
+// A display whose window a person closes at a given moment.
+class ClosingDisplay : public HeadlessDisplay {
+ public:
+  ClosingDisplay(ProgramControl& control, VirtualClock& clock, uint64_t at_ms)
+      : control_(control), clock_(clock), at_ms_(at_ms) {}
+  void Present(const uint8_t* pixels, const Palette& palette) override {
+    HeadlessDisplay::Present(pixels, palette);
+    if (clock_.Millis() >= at_ms_) control_.RequestEnd(EndReason::kClosed, 0);
+  }
+
+ private:
+  ProgramControl& control_;
+  VirtualClock& clock_;
+  uint64_t at_ms_;
+};
+
+TEST_F(ChartRun, ClosingTheWindowEndsTheRunInOrderAtItsNextStep) {
+  struct Case {
+    const char* name;
+    uint64_t at_ms;
+    bool fanfare;
+  };
+  const Case cases[] = {{"during the intro", 2000, false}, {"during the pulse", 20000, true}};
+  for (const Case& c : cases) {
+    ProgramControl control;
+    VirtualClock clock{Date{1993, 6, 10, 4}};
+    RecordingSpeaker speaker;
+    clock.AddListener(&speaker);
+    ScriptedKeyboard keys{&clock};
+    keys.StayOpen();  // no key comes: only the window ends it
+    Console console{keys, control};
+    ClosingDisplay display(control, clock, c.at_ms);
+    Graph graph(&display);
+    MemoryRecord record = MemoryRecord::WithText("05051960xSample Name");
+    ChartDevices d;
+    d.console = &console;
+    d.keys = &keys;
+    d.clock = &clock;
+    d.speaker = &speaker;
+    d.graph = &graph;
+    d.record = &record;
+    d.control = &control;
+    EXPECT_EQ(RunChart(d), 0) << c.name;
+    EXPECT_FALSE(display.IsOpen()) << c.name;
+    EXPECT_EQ(console.WhereY(), 4) << c.name << ": the end lines follow as after a key";
+    EXPECT_LT(clock.Millis(), c.at_ms + 1000) << c.name << ": acted on within a step";
+    EXPECT_EQ(!speaker.Calls().empty(), c.fanfare) << c.name;
+  }
+}
+
+TEST_F(ChartRun, BreakDuringThePulseEndsWith255AndTheCaretC) {
+  WriteRecord(RecordImage("05051960xSample Name"));
+  keys_.StayOpen();
+  RequestBreak();
+  EXPECT_EQ(Run(), 255);
+  EXPECT_FALSE(display_.IsOpen());
+  EXPECT_TRUE(control_.Aborted());
+  EXPECT_EQ(console_.RowText(1).substr(0, 2), "^C");
+}
+
+TEST_F(ChartRun, InputThatEndsDuringThePulseEndsTheRun) {
+  WriteRecord(RecordImage("05051960xSample Name"));
+  control_.SetInputEnded(1, "qvchart: input ended");
+  EXPECT_EQ(Run(), 1);  // no key scripted: the keyboard has ended
+  EXPECT_FALSE(display_.IsOpen());
+  EXPECT_EQ(control_.Message(), "qvchart: input ended");
+}
+
+TEST(LoadChart, GivesTheChartOrWhatStopsIt) {
+  MemoryRecord missing;
+  EXPECT_EQ(LoadChart(missing, MakeDate(1993, 6, 10)).status, ChartLoad::Status::kMissing);
+  MemoryRecord good = MemoryRecord::WithText("05051960xSample Name");
+  const ChartLoad ok = LoadChart(good, MakeDate(1993, 6, 10));
+  ASSERT_EQ(ok.status, ChartLoad::Status::kOk);
+  EXPECT_EQ(ok.data.day.days_alive, 12089);
+  MemoryRecord bad = MemoryRecord::WithText("0a051960xSample Name");
+  const ChartLoad failed = LoadChart(bad, MakeDate(1993, 6, 10));
+  EXPECT_EQ(failed.status, ChartLoad::Status::kFailed);
+  EXPECT_EQ(failed.exit_code, 1);
+  EXPECT_EQ(failed.lines, (std::vector<std::string>{"", "ErrorStat = TRUE --- LINE 160"}));
+  MemoryRecord unreadable = MemoryRecord::WithText("05051960xSample Name");
+  unreadable.FailWith(5);
+  const ChartLoad denied = LoadChart(unreadable, MakeDate(1993, 6, 10));
+  EXPECT_EQ(denied.exit_code, 5);
+  ASSERT_EQ(denied.lines.size(), 1u);
+  EXPECT_EQ(denied.lines[0].rfind("Runtime error 005 at ", 0), 0u);
 }
 
 }  // namespace

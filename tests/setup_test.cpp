@@ -23,8 +23,6 @@ namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::EndThrows;
-using testing::ProgramExit;
 
 constexpr TextAttr kNormal{7, 0, false};
 
@@ -46,16 +44,16 @@ class SetupTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("qvsetup_test_" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
-    clock_.SetListener(&speaker_);
+    record_ = (dir_ / kRecordFileName).string();
+    clock_.AddListener(&speaker_);
+    // The program's file services, on the record in the test's folder.
+    files_.write_record = [this](std::string_view text) { return WriteBirthRecord(text, record_); };
+    files_.get_dir = [this] { return dir_.string(); };
+    files_.fsearch = [](std::string_view name, std::string_view dirs) { return FSearch(name, dirs); };
   }
-  ~SetupTest() override {
-    fs::current_path(old_dir_);
-    fs::remove_all(dir_);
-  }
+  ~SetupTest() override { fs::remove_all(dir_); }
 
-  void Type(std::string_view line) { testing::TypeLine(keys_.Queue(), line); }
+  void Type(std::string_view line) { test::TypeLine(keys_.Queue(), line); }
   void TypeValid() {
     Type("Sample Name");
     Type("05");
@@ -65,29 +63,29 @@ class SetupTest : public ::testing::Test {
   // Runs the program; when the typed keys run out, the run ends there (exit 1)
   // and the screen stays as it was at that wait.
   int Run() {
-    try {
-      return RunSetup(con_, speaker_, clock_, files_);
-    } catch (const ProgramExit& e) {
-      return e.code;
-    }
+    control_ = ProgramControl();  // a fresh run
+    SetupDevices devices{&con_, &speaker_, &clock_, &control_};
+    return RunSetup(devices, files_);
   }
   std::string Row(int y) { return con_.RowText(y); }
-  bool RecordExists() { return fs::exists(kRecordFileName); }
+  bool RecordExists() { return fs::exists(record_); }
 
-  EndThrows end_throws_;
-  fs::path dir_, old_dir_;
+  test::BreakGuard break_guard_;
+  fs::path dir_;
+  std::string record_;
+  ProgramControl control_;
   ScriptedKeyboard keys_;
-  Console con_{keys_, nullptr, ConsoleOptions{kNormal, true}};
+  Console con_{keys_, control_, nullptr, ConsoleOptions{kNormal}};
   VirtualClock clock_;
   RecordingSpeaker speaker_;
-  SetupFiles files_ = RealSetupFiles();
+  SetupFiles files_;
 };
 
 TEST_F(SetupTest, ValidEntryWritesOneRecordAndEndsOnABlankScreen) {
   TypeValid();
   keys_.Queue().PushExtended(59);  // F1 ends the final wait with its first code
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(ReadFile(kRecordFileName), RecordBytes("05051960xSample Name"));
+  EXPECT_EQ(ReadFile(record_), RecordBytes("05051960xSample Name"));
   EXPECT_EQ(keys_.Queue().Size(), 1u);  // the second code of F1 is not read
   for (int y = 1; y <= 25; ++y) EXPECT_EQ(Row(y), std::string(80, ' '));
   EXPECT_EQ(con_.At(40, 12).attr, kNormal);
@@ -200,6 +198,18 @@ TEST_P(SetupRefusalTest, ShowsTheBlinkingMessageWithTheWarbleAndAsksAgain) {
   EXPECT_EQ(calls[warble_end], 1100);
 }
 
+TEST(ErrorWarble, KeepsTheProgramBusyForAboutASecondOfSound) {
+  VirtualClock clock;
+  RecordingSpeaker speaker;
+  clock.AddListener(&speaker);
+  PlayErrorWarble(speaker, clock);
+  EXPECT_EQ(clock.Millis(), 1000u);
+  uint64_t sounding = 0;
+  for (const Tone& t : speaker.Tones()) sounding += t.hz != 0 ? t.ms : 0;
+  EXPECT_EQ(sounding, 1000u);
+  EXPECT_EQ(speaker.Current(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryMessage, SetupRefusalTest,
     ::testing::Values(
@@ -266,7 +276,7 @@ TEST_F(SetupTest, RecordHoldsTheValuesAsTyped) {
     for (const char* line : c.lines) Type(line);
     keys_.Queue().Push(' ');
     EXPECT_EQ(Run(), 0) << c.record;
-    EXPECT_EQ(ReadFile(kRecordFileName), RecordBytes(c.record)) << c.record;
+    EXPECT_EQ(ReadFile(record_), RecordBytes(c.record)) << c.record;
   }
 }
 
@@ -280,7 +290,7 @@ TEST_F(SetupTest, SecondRunReplacesTheRecord) {
   Type("2000");
   keys_.Queue().Push(' ');
   ASSERT_EQ(Run(), 0);
-  EXPECT_EQ(ReadFile(kRecordFileName), RecordBytes("12312000xB"));
+  EXPECT_EQ(ReadFile(record_), RecordBytes("12312000xB"));
 }
 
 TEST_F(SetupTest, ErrorStaysWhileAskedAgainAndGoesWithTheNextPrompt) {
@@ -345,11 +355,11 @@ TEST_F(SetupTest, WriteFailureReportsAtTheCursorAndEndsWithTheNumber) {
 
 TEST_F(SetupTest, ReadOnlyRecordFileFailsWith5AndStaysAsItWas) {
   const std::string old = RecordBytes("01011950xOld");
-  { std::ofstream(kRecordFileName, std::ios::binary) << old; }
-  chmod(kRecordFileName, 0444);
+  { std::ofstream(record_, std::ios::binary) << old; }
+  chmod(record_.c_str(), 0444);
   TypeValid();
   EXPECT_EQ(Run(), 5);
-  EXPECT_EQ(ReadFile(kRecordFileName), old);
+  EXPECT_EQ(ReadFile(record_), old);
   EXPECT_EQ(Row(23).substr(8, 17), "Runtime error 005");
 }
 
@@ -394,13 +404,9 @@ class CtrlCKeyboard : public Keyboard {
 
 TEST_F(SetupTest, BreakInTheFormEndsWith255AndWritesNothing) {
   CtrlCKeyboard keys("Sample Name\r0\x03" "5\r");
-  Console con(keys, nullptr, ConsoleOptions{kNormal, true});
-  try {
-    RunSetup(con, speaker_, clock_, files_);
-    FAIL() << "no break";
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.code, 255);
-  }
+  Console con(keys, control_, nullptr, ConsoleOptions{kNormal});
+  SetupDevices devices{&con, &speaker_, &clock_, &control_};
+  EXPECT_EQ(RunSetup(devices, files_), 255);
   EXPECT_FALSE(RecordExists());
   EXPECT_EQ(con.RowText(19).substr(50, 4), "0^C ");
   EXPECT_EQ(con.WhereX(), 1);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/bgi_image.h"
+#include "platform/display.h"
 
 namespace {
 
@@ -50,7 +52,13 @@ bool ReadJhf(const std::string& path, std::vector<Glyph>& glyphs, std::string& e
   }
   if (!record.empty()) records.push_back(record);
   for (const std::string& r : records) {
-    int count = std::stoi(r.substr(5, 3));
+    const std::string count_field = r.substr(5, 3);
+    if (count_field.find_first_not_of(" 0123456789") != std::string::npos ||
+        count_field.find_first_of("0123456789") == std::string::npos) {
+      error = path + ": damaged glyph record";
+      return false;
+    }
+    const int count = std::atoi(count_field.c_str());
     std::string body = r.substr(8);
     if (static_cast<int>(body.size()) < count * 2) {
       error = path + ": short glyph record";
@@ -205,10 +213,22 @@ int main(int argc, char** argv) {
     Emit(out, specs[i].symbol, MakeFontImage(specs[i], glyphs));
   }
   out << "}  // namespace qv\n";
-  std::ofstream file(argv[1]);
-  file << out.str();
-  if (!file) {
+  // Written beside the target and renamed over it, so an interrupted build
+  // never leaves half a file that looks finished.
+  const std::string tmp = std::string(argv[1]) + ".tmp";
+  {
+    std::ofstream file(tmp);
+    file << out.str();
+    file.close();
+    if (!file) {
+      std::cerr << "qv_fontgen: cannot write " << tmp << "\n";
+      std::remove(tmp.c_str());
+      return 1;
+    }
+  }
+  if (std::rename(tmp.c_str(), argv[1]) != 0) {
     std::cerr << "qv_fontgen: cannot write " << argv[1] << "\n";
+    std::remove(tmp.c_str());
     return 1;
   }
   return 0;

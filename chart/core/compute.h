@@ -1,0 +1,35 @@
+#pragma once
+// The chart's computing half in one call: record text and today's date in,
+// everything the chart shows out, or the lines and exit code of a failure.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chart/core/calendar.h"
+#include "chart/core/chart_data.h"
+#include "common/date.h"
+
+namespace qv {
+
+inline constexpr const char* kErrorStatLine = "ErrorStat = TRUE --- LINE 160";
+inline constexpr const char* kBirthAfterTodayLine =
+    "The birth date in QV_CYC.CFG lies after today's date; run qvsetup to correct it.";
+
+struct ChartOutcome {
+  bool ok = false;
+  ChartData data;
+  std::vector<std::string> failure_lines;  // written as lines, in order
+  int exit_code = 0;
+};
+
+// True when the birth numbers can be used by the calendar and the captions:
+// month 1..12, day 1..31, year 0 or later.
+bool BirthNumbersUsable(const BirthRecord& person);
+
+// Split, calendar, rhythms, reading and captions. Failures: a field that
+// does not convert or an impossible birth number gives an empty line and
+// the ErrorStat line, exit code 1; a birth date after today gives one line,
+// exit code 1.
+ChartOutcome ComputeChartFromRecord(std::string_view record_text, const Date& today);
+
+}  // namespace qv

@@ -1,0 +1,38 @@
+#pragma once
+// The fanfare that announces the finished chart, and the pulse of the
+// heading's colour that keeps the chart alive until a key is pressed.
+#include <array>
+#include <cstdint>
+
+#include "platform/clock.h"
+#include "platform/control.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+
+namespace qv {
+
+// The palette entry that glows: the heading and the box letters.
+inline constexpr int kPulseEntry = 11;
+// EGA palette values.
+inline constexpr int kPaletteLightGreen = 58;
+inline constexpr int kPaletteLightCyan = 59;
+inline constexpr int kPaletteYellow = 62;
+inline constexpr int kPaletteWhite = 63;
+
+// One pulse cycle: the values palette entry 11 shows, 150 ms each.
+inline constexpr std::array<int, 6> kPulseCycle{63, 62, 59, 58, 59, 62};
+inline constexpr int kPulseStepMs = 150;
+
+// Two frequency sweeps of 1 ms tones (2000 down to 1700 Hz, then 1600 up to
+// 2100 Hz) framed by palette flashes; ends in silence with entry 11 yellow.
+void PlayFanfare(Graph& graph, Speaker& speaker, Clock& clock);
+
+// Pulses palette entry 11 through whole cycles, sleeping between steps,
+// until a key is waiting after a cycle; reads that key and returns it. It
+// also stops after a cycle when no key can come any more, or a `control`
+// holds a request to end (a closed window); then it reads nothing and
+// gives 0.
+uint8_t PulseUntilKey(Graph& graph, Clock& clock, Keyboard& keyboard, const ProgramControl* control = nullptr);
+
+}  // namespace qv

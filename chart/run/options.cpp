@@ -1,0 +1,94 @@
+#include "chart/run/options.h"
+
+#include <string_view>
+
+namespace qv {
+
+const char* const kChartUsage =
+    "Usage: qvchart [--date YYYY-MM-DD] [--report | --json] [--snapshot FILE.png]\n"
+    "\n"
+    "Shows the day's biorhythm chart for the person stored in QV_CYC.CFG in the\n"
+    "current folder (written by qvsetup).\n"
+    "\n"
+    "  --date YYYY-MM-DD   use this date instead of today's (years 1 to 9999)\n"
+    "  --report            print the day's chart as text, no graphics\n"
+    "  --json              print the day's chart as one JSON object, no graphics\n"
+    "  --snapshot FILE     draw the chart without a window and save it as a PNG\n"
+    "  --help              show this help\n"
+    "  --version           show the version\n";
+
+namespace {
+
+bool Digits(std::string_view s) {
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return !s.empty();
+}
+
+int Number(std::string_view digits) {
+  int n = 0;
+  for (char c : digits) n = n * 10 + (c - '0');
+  return n;
+}
+
+}  // namespace
+
+std::optional<Date> ParseIsoDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  const std::string_view y = text.substr(0, 4), m = text.substr(5, 2), d = text.substr(8, 2);
+  if (!Digits(y) || !Digits(m) || !Digits(d)) return std::nullopt;
+  const int year = Number(y), month = Number(m), day = Number(d);
+  if (!IsRealDate(year, month, day)) return std::nullopt;
+  return MakeDate(year, month, day);
+}
+
+ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
+  ParsedOptions parsed;
+  ChartOptions& o = parsed.options;
+  auto fail = [&parsed](std::string message) {
+    parsed.error = std::move(message);
+    return parsed;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    bool has_value = false;
+    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg.resize(eq);
+      has_value = true;
+    }
+    auto take_value = [&]() {
+      if (has_value) return true;
+      if (i + 1 >= argc) return false;
+      value = argv[++i];
+      return true;
+    };
+    if (arg == "--help" && !has_value) {
+      o.help = true;
+      return parsed;
+    }
+    if (arg == "--version" && !has_value) {
+      o.version = true;
+      return parsed;
+    }
+    if ((arg == "--report" || arg == "--json") && !has_value) {
+      const ChartMode wanted = arg == "--json" ? ChartMode::kJson : ChartMode::kReport;
+      if (o.mode != ChartMode::kChart && o.mode != wanted) return fail("--report and --json cannot be used together");
+      o.mode = wanted;
+    } else if (arg == "--date") {
+      if (!take_value()) return fail("option --date needs a date (YYYY-MM-DD)");
+      o.date = ParseIsoDate(value);
+      if (!o.date) return fail("'" + value + "' is not a real date of the form YYYY-MM-DD (years 1 to 9999)");
+    } else if (arg == "--snapshot") {
+      if (!take_value() || value.empty()) return fail("option --snapshot needs a file name");
+      o.snapshot_path = value;
+    } else {
+      return fail("unknown option '" + std::string(argv[i]) + "'");
+    }
+  }
+  return parsed;
+}
+
+}  // namespace qv

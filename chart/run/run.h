@@ -1,0 +1,67 @@
+#pragma once
+// The chart program's run from start to exit, on the devices main.cpp
+// assembles (a terminal, a window, the speaker and the real clock, or their
+// headless twins for pictures and tests).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "chart/core/chart_data.h"
+#include "common/date.h"
+
+namespace qv {
+
+class Clock;
+class Console;
+class Graph;
+class Keyboard;
+class ProgramControl;
+class RecordSource;
+class Speaker;
+
+// What one run draws on, sounds through and reads from.
+struct ChartDevices {
+  Console* console = nullptr;  // the text screen; null: texts go to `out` as lines
+  Keyboard* keys = nullptr;
+  Clock* clock = nullptr;
+  Speaker* speaker = nullptr;
+  Graph* graph = nullptr;
+  RecordSource* record = nullptr;
+  ProgramControl* control = nullptr;
+  std::FILE* out = stdout;
+  std::FILE* err = stderr;
+  // Not empty: the run writes the visual page there as a PNG instead of
+  // waiting for the final key, and takes no key at all.
+  std::string snapshot_path;
+};
+
+// The record read and the chart computed for a day: what the run and the
+// report modes share.
+struct ChartLoad {
+  enum class Status { kOk, kMissing, kFailed };
+  Status status = Status::kFailed;
+  ChartData data;                   // kOk
+  std::vector<std::string> lines;   // kFailed: the lines to write, in order
+  int exit_code = 0;                // kMissing and kFailed
+};
+
+// Presence, read, compute: a missing record gives kMissing (exit code 2);
+// a record that cannot be read gives the run-time error report and its
+// number; a record that does not compute gives its failure lines and 1.
+ChartLoad LoadChart(RecordSource& record, const Date& today);
+
+// The one line that says the record is missing, for the modes without a
+// text screen.
+std::string MissingRecordLine(const RecordSource& record);
+
+// The report modes: the day's chart as text (`json` false) or JSON on
+// `out`. Returns the exit code.
+int RunReport(RecordSource& record, const Date& today, bool json, std::FILE* out, std::FILE* err);
+
+// The run itself: presence check, graphics start, record, computing, intro,
+// chart, fanfare, pulse, shutdown and end lines. Returns the exit code. A
+// request to end (the break key, the end of the input, a closed window) is
+// acted on at the next step.
+int RunChart(ChartDevices& devices);
+
+}  // namespace qv

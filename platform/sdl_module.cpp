@@ -1,0 +1,88 @@
+// The module qv-sdl.so: the SDL2 window and sound device behind the
+// interfaces of platform/sdl_module.h.
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/sdl_display.h"
+#include "platform/sdl_module.h"
+
+namespace qv {
+
+namespace {
+
+class SdlAudioSink : public AudioSink {
+ public:
+  explicit SdlAudioSink(SDL_AudioDeviceID device) : device_(device) {}
+  ~SdlAudioSink() override {
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(0) == 0) SDL_Quit();
+  }
+  void Queue(const int16_t* samples, size_t count) override {
+    // A failed queue only loses sound; the program goes on silently.
+    (void)SDL_QueueAudio(device_, samples, static_cast<Uint32>(count * sizeof(int16_t)));
+  }
+  size_t Queued() const override { return SDL_GetQueuedAudioSize(device_) / sizeof(int16_t); }
+
+ private:
+  SDL_AudioDeviceID device_;
+};
+
+// Sound libraries report a missing device on stderr: keep it quiet while the
+// device is opened, a machine without sound simply runs silently.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      close(saved_);
+    }
+  }
+
+ private:
+  int saved_ = -1;
+};
+
+class Module : public SdlModule {
+ public:
+  std::unique_ptr<Window> NewWindow(ProgramControl& control, std::function<void()> on_break) override {
+    return std::make_unique<SdlDisplay>(control, std::move(on_break));
+  }
+
+  std::unique_ptr<AudioSink> OpenAudio() override {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    SDL_AudioSpec want{};
+    SDL_AudioSpec have{};
+    want.freq = SquareWaveSpeaker::kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = nullptr;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      if (SDL_WasInit(0) == 0) SDL_Quit();
+      return nullptr;
+    }
+    SDL_PauseAudioDevice(device, 0);
+    return std::make_unique<SdlAudioSink>(device);
+  }
+};
+
+}  // namespace
+
+}  // namespace qv
+
+extern "C" qv::SdlModule* qv_sdl_module() {
+  static qv::Module module;
+  return &module;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The speaker as a square wave into an audio sink. Tones are timed by the
+// clock the speaker listens to: every Delay tells it how long the current
+// tone has sounded, and exactly that many samples are queued. A tone that is
+// replaced before any time passed leaves no samples.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/speaker.h"
+
+namespace qv {
+
+// Where the samples go: the sound device, or a test's buffer.
+class AudioSink {
+ public:
+  virtual ~AudioSink() = default;
+  virtual void Queue(const int16_t* samples, size_t count) = 0;
+  // Samples queued and not yet played.
+  virtual size_t Queued() const = 0;
+};
+
+class SquareWaveSpeaker : public Speaker, public TimeListener {
+ public:
+  static constexpr int kRate = 44100;
+  static constexpr int16_t kAmplitude = 4000;
+
+  // Without a sink the speaker is silent.
+  explicit SquareWaveSpeaker(AudioSink* sink = nullptr) : sink_(sink) {}
+  void Sound(int hz) override;
+  void NoSound() override;
+  // `ms` milliseconds of the current tone (or silence) have passed.
+  void Elapse(int ms) override;
+  int Current() const { return hz_; }
+  void SetSink(AudioSink* sink) { sink_ = sink; }
+
+ private:
+  void Emit(double ms);
+  void Flush();
+  AudioSink* sink_;
+  int hz_ = 0;
+  double phase_ = 0;    // 0..1 through the wave
+  double owed_ = 0;     // fractions of a sample not yet queued
+  std::vector<int16_t> buffer_;
+};
+
+}  // namespace qv

@@ -1,0 +1,109 @@
+// The gallery: small drawings of every primitive, style, fill and font size,
+// compared with reviewed reference pictures in tests/gallery/. After a
+// deliberate change, regenerate them with QV_UPDATE_GALLERY=1 and look at
+// them before committing.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/notice.h"
+#include "platform/graph.h"
+#include "platform/headless_display.h"
+#include "platform/png.h"
+#include "tests/graph_gallery_scenes.h"
+
+#ifndef QV_GALLERY_DIR
+#error "QV_GALLERY_DIR must name the reference picture folder"
+#endif
+
+namespace qv {
+namespace {
+
+using namespace test;
+
+struct Picture {
+  const char* name;
+  std::function<void(Graph&)> draw;
+  std::function<void(Graph&)> palette;
+};
+
+// Test listings show a picture by its name.
+void PrintTo(const Picture& p, std::ostream* os) { *os << p.name; }
+
+bool ReadRgb(const std::string& path, std::vector<uint8_t>& rgb, std::string& error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    error = image.message;
+    return false;
+  }
+  image.format = PNG_FORMAT_RGB;
+  if (image.width != kScreenWidth || image.height != kScreenHeight) {
+    png_image_free(&image);
+    error = "not 640 x 350";
+    return false;
+  }
+  rgb.assign(PNG_IMAGE_SIZE(image), 0);
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+    error = image.message;
+    return false;
+  }
+  return true;
+}
+
+class Gallery : public ::testing::TestWithParam<Picture> {};
+
+TEST_P(Gallery, MatchesTheReviewedPicture) {
+  const Picture& p = GetParam();
+  HeadlessDisplay display;
+  Graph g(&display);
+  int driver = kDetect, mode = 0;
+  g.InitGraph(driver, mode, "");
+  g.SetGraphMode(1);
+  p.draw(g);
+  if (p.palette) p.palette(g);
+
+  const std::string name = std::string(p.name) + ".png";
+  const std::filesystem::path reference = std::filesystem::path(QV_GALLERY_DIR) / name;
+  const char* update = std::getenv("QV_UPDATE_GALLERY");
+  std::string error;
+  if (update != nullptr && std::string(update) == "1") {
+    ASSERT_TRUE(WritePng(reference.string(), g.PagePixels(0), g.CurrentPalette(), &error)) << error;
+    GTEST_SKIP() << "wrote " << reference;
+  }
+  const std::filesystem::path actual = std::filesystem::path(::testing::TempDir()) / ("gallery_" + name);
+  ASSERT_TRUE(WritePng(actual.string(), g.PagePixels(0), g.CurrentPalette(), &error)) << error;
+
+  std::vector<uint8_t> want, got;
+  ASSERT_TRUE(ReadRgb(reference.string(), want, error))
+      << reference << ": " << error << " (regenerate with QV_UPDATE_GALLERY=1)";
+  ASSERT_TRUE(ReadRgb(actual.string(), got, error)) << error;
+  size_t differing = 0;
+  for (size_t i = 0; i < want.size(); i += 3)
+    if (want[i] != got[i] || want[i + 1] != got[i + 1] || want[i + 2] != got[i + 2]) ++differing;
+  EXPECT_EQ(differing, 0u) << "pixels differ from " << reference << "; this run's picture: " << actual;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, Gallery,
+    ::testing::Values(Picture{"lines", DrawLines, nullptr}, Picture{"fills", DrawFills, nullptr},
+                      Picture{"fonts_triplex_small", [](Graph& g) { DrawFonts(g, 1, 2); }, nullptr},
+                      Picture{"fonts_sans_gothic", [](Graph& g) { DrawFonts(g, 3, 4); }, nullptr}, Picture{"chart_texts", DrawChartTexts, nullptr},
+                      Picture{"text_misc", DrawTextMisc, nullptr},
+                      Picture{"palette", DrawFills,
+                              [](Graph& g) {
+                                g.SetPalette(14, 36);  // bright red
+                                g.SetPalette(7, 9);
+                                g.SetBkColor(1);
+                              }}),
+    [](const ::testing::TestParamInfo<Picture>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace qv
