@@ -220,13 +220,12 @@ struct Graph::State {
     }
   }
 
-  // A one-pixel line with the current pattern; `step` counts pattern bits.
-  void ThinLine(int x1, int y1, int x2, int y2, int c, unsigned pattern) {
+  // A one-pixel line with the current pattern; `bit` counts pattern bits
+  // from the line's own start.
+  void ThinLine(int x1, int y1, int x2, int y2, int c, unsigned pattern, int bit = 0) {
     int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
-    int bit = 0;
-    // Lines far off screen still end: their length is bounded by the ints.
     for (;;) {
       if ((pattern >> (15 - (bit & 15))) & 1) Plot(x1, y1, c);
       ++bit;
@@ -245,22 +244,60 @@ struct Graph::State {
 
   void StyledLine(int x1, int y1, int x2, int y2) {
     unsigned pattern = line_style == 4 ? (line_pattern & 0xFFFF) : kLinePatterns[line_style];
-    // Clamp far-away coordinates so a stray value cannot make a long walk.
-    auto clamp = [](int v) { return std::clamp(v, -4096, 4096); };
-    x1 = clamp(x1), y1 = clamp(y1), x2 = clamp(x2), y2 = clamp(y2);
+    // A line reaching far off the screen is cut to a guard rectangle around
+    // it first, along its own slope, so no stray value makes a long walk; the
+    // pattern keeps counting from the line's real start.
+    int bit = 0;
+    if (!ClipToGuard(x1, y1, x2, y2, bit)) return;
     if (thickness == 3) {
       // Three parallel lines, side by side across the line's main direction.
       bool mostly_horizontal = std::abs(x2 - x1) >= std::abs(y2 - y1);
       for (int o = -1; o <= 1; ++o) {
         if (mostly_horizontal) {
-          ThinLine(x1, y1 + o, x2, y2 + o, color, pattern);
+          ThinLine(x1, y1 + o, x2, y2 + o, color, pattern, bit);
         } else {
-          ThinLine(x1 + o, y1, x2 + o, y2, color, pattern);
+          ThinLine(x1 + o, y1, x2 + o, y2, color, pattern, bit);
         }
       }
     } else {
-      ThinLine(x1, y1, x2, y2, color, pattern);
+      ThinLine(x1, y1, x2, y2, color, pattern, bit);
     }
+  }
+
+  // Liang-Barsky against the screen and a margin of kGuard pixels. Lines
+  // inside it are left exactly as they are. Gives false when nothing of the
+  // line comes near the screen; `bit` is set to the pattern bits skipped.
+  static bool ClipToGuard(int& x1, int& y1, int& x2, int& y2, int& bit) {
+    constexpr int kGuard = 1024;
+    constexpr double kLeft = -kGuard, kTop = -kGuard;
+    constexpr double kRight = kScreenWidth - 1 + kGuard, kBottom = kScreenHeight - 1 + kGuard;
+    auto inside = [](int x, int y) { return x >= kLeft && x <= kRight && y >= kTop && y <= kBottom; };
+    if (inside(x1, y1) && inside(x2, y2)) return true;
+    const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - kLeft, kRight - x1, y1 - kTop, kBottom - y1};
+    for (int i = 0; i < 4; ++i) {
+      if (p[i] == 0) {
+        if (q[i] < 0) return false;
+        continue;
+      }
+      const double t = q[i] / p[i];
+      if (p[i] < 0) {
+        t0 = std::max(t0, t);
+      } else {
+        t1 = std::min(t1, t);
+      }
+      if (t0 > t1) return false;
+    }
+    const double ox = x1, oy = y1;
+    const int nx1 = static_cast<int>(std::lround(ox + t0 * dx)), ny1 = static_cast<int>(std::lround(oy + t0 * dy));
+    const int nx2 = static_cast<int>(std::lround(ox + t1 * dx)), ny2 = static_cast<int>(std::lround(oy + t1 * dy));
+    // Bresenham makes one step (one pattern bit) per pixel of the main axis.
+    const double skipped = std::max(std::fabs(nx1 - ox), std::fabs(ny1 - oy));
+    bit = static_cast<int>(std::fmod(skipped, 16.0));
+    x1 = nx1, y1 = ny1, x2 = nx2, y2 = ny2;
+    return true;
   }
 
   bool EnsureFont(int number) {

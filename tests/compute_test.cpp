@@ -123,7 +123,9 @@ TEST(Report, TextHoldsTheDaysFacts) {
   const std::string text = FormatReport(out.data);
   for (const char* part : {"Sample Name", "June 10,  1993", "Thursday", "May 05,  1960",
                            "Age in days = 12,089", "Age in years = 33.10",
-                           "Astrological sign: Taurus", "-50", "-100", "63", "MMP",
+                           "Astrological sign: Taurus", "\nPhysical       -50  - LOW -\n",
+                           "\nEmotional     -100  - LOW -\n", "\nIntellectual    63  + HIGH +\n",
+                           "\nState code: MMP\n",
                            "in the dumps on this day.  However, your high Intellectual rhythm   \n"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }

@@ -295,12 +295,15 @@ TEST(SquareWaveSpeaker, LearnsTimeFromTheClockItListensTo) {
   EXPECT_NEAR(static_cast<double>(sink.samples.size()), 4410.0, 1.0);
 }
 
-TEST(SquareWaveSpeaker, WithoutADeviceNothingHappens) {
+TEST(SquareWaveSpeaker, WithoutADeviceTimePassesSilentlyAndALateDeviceStartsClean) {
   SquareWaveSpeaker speaker(nullptr);
   speaker.Sound(1000);
+  speaker.Elapse(10);  // nowhere to go: nothing is kept for later
+  BufferSink sink;
+  speaker.SetSink(&sink);
   speaker.Elapse(10);
   speaker.NoSound();
-  EXPECT_EQ(speaker.Current(), 0);
+  EXPECT_EQ(sink.samples.size(), 441u);
 }
 
 // ---- real clock ---------------------------------------------------------------

@@ -1,4 +1,5 @@
-// Runs the built qvchart in report modes in a scratch folder.
+// Runs the built qvchart as a person runs it, in a scratch folder: the report
+// modes, the snapshot, and the start-up without a window.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -140,6 +141,34 @@ TEST_F(QvchartRun, CommandLine) {
   Record(RecordImage("01010001xA"));
   r = Chart("--json --date 9999-12-31");
   EXPECT_EQ(r.code, 0) << r.err;
+}
+
+TEST_F(QvchartRun, SnapshotOfTheSampleIsTheReadmePicture) {
+  Record(RecordImage("05051960xSample Name"));
+  const RunResult r = Chart("--date 1993-06-10 --snapshot chart.png");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string got = Slurp(dir_ / "chart.png");
+  const std::string want = Slurp(QV_SAMPLE_CHART);
+  ASSERT_FALSE(want.empty());
+  EXPECT_TRUE(got == want) << "the snapshot differs from docs/sample-chart.png; look at " << dir_ / "chart.png";
+  if (got != want) fs::copy_file(dir_ / "chart.png", fs::temp_directory_path() / "qv-sample-chart-actual.png",
+                                 fs::copy_options::overwrite_existing);
+}
+
+TEST_F(QvchartRun, WithoutItsWindowModuleTheChartEndsWithTheGraphicsError) {
+  Record(RecordImage("05051960xSample Name"));
+  // A screen to show on, but no window module (as where SDL2 is missing).
+  const std::string cmd = "cd '" + dir_.string() + "' && DISPLAY=:4093 QV_MODULE_DIR=/nonexistent '" QVCHART_PATH
+                          "' --date 1993-06-10 </dev/null >out.txt 2>err.txt";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Slurp(dir_ / "out.txt"), "Graphics init error: Graphics hardware not detected\n");
+  EXPECT_NE(Slurp(dir_ / "err.txt").find("--snapshot"), std::string::npos);
+  // The report modes never need it.
+  const std::string json = "cd '" + dir_.string() + "' && QV_MODULE_DIR=/nonexistent '" QVCHART_PATH
+                           "' --json --date 1993-06-10 >out.txt 2>err.txt";
+  EXPECT_EQ(std::system(json.c_str()), 0);
 }
 
 }  // namespace

@@ -72,11 +72,9 @@ TEST_F(FilesTest, ReadsTheLastWholeRecord) {
     Put(c.image);
     const RecordRead r = ReadBirthRecord(path_);
     EXPECT_EQ(r.error, c.error) << c.image.size();
-    if (c.error == 0) {
-      EXPECT_EQ(r.text, c.text);
-    } else {
-      EXPECT_EQ(RuntimeErrorReport(r.error, r.segment, r.offset).substr(0, 21),
-                "Runtime error 100 at ");
+    EXPECT_EQ(r.text, c.text) << c.image.size();
+    if (c.error != 0) {
+      EXPECT_EQ(RuntimeErrorReport(r.error, r.segment, r.offset).substr(0, 21), "Runtime error 100 at ");
     }
   }
 }

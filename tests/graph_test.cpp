@@ -249,6 +249,18 @@ TEST_F(GraphTest, XorWriteModeTogglesLinesButNotText) {
   g.SetWriteMode(0);
   g.Line(0, 0, 9, 0);
   EXPECT_EQ(g.GetPixel(4, 0), 1);
+
+  // Text always overwrites: drawn twice in XOR mode it stays.
+  g.ClearDevice();
+  g.SetWriteMode(1);
+  g.SetColor(14);
+  g.SetTextStyle(kTriplexFont, 0, 4);
+  g.OutTextXY(100, 100, "H");
+  const int lit = CountColor(14);
+  ASSERT_GT(lit, 20);
+  g.OutTextXY(100, 100, "H");
+  EXPECT_EQ(CountColor(14), lit);
+  EXPECT_EQ(CountColor(14) + CountColor(0), kScreenWidth * kScreenHeight);
 }
 
 TEST_F(GraphTest, LinesFarOffScreenAreClipped) {
@@ -262,6 +274,35 @@ TEST_F(GraphTest, LinesFarOffScreenAreClipped) {
   EXPECT_EQ(g.GetPixel(320, 0), 7);
   EXPECT_EQ(g.GetPixel(320, 349), 7);
   EXPECT_EQ(g.GetPixel(0, 0), 7);
+}
+
+TEST_F(GraphTest, FarOffLinesKeepTheirSlopeAndPattern) {
+  struct Case {
+    int x1, y1, x2, y2;
+    int x, y;  // a pixel the line must light
+    int off_x, off_y;  // a pixel it must not
+  };
+  const Case cases[] = {
+      {0, 0, 100000, 50000, 100, 50, 100, 100},
+      {100000, 50000, 0, 0, 200, 100, 200, 200},
+      {-200000, -100000, 200000, 100000, 300, 150, 300, 300},
+      {639, 0, 639 - 3000000, 3000000, 539, 100, 539, 0},
+  };
+  g.SetColor(7);
+  for (const Case& c : cases) {
+    g.ClearDevice();
+    g.Line(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(g.GetPixel(c.x, c.y), 7) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    EXPECT_EQ(g.GetPixel(c.off_x, c.off_y), 0) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+  }
+  // A dotted line keeps counting its pattern from where it really starts.
+  g.ClearDevice();
+  g.SetLineStyle(1, 0, 1);
+  g.Line(-1000003, 5, 1000000, 5);
+  for (int x = 0; x < 32; ++x) {
+    const int bit = (x + 1000003) % 16;
+    EXPECT_EQ(g.GetPixel(x, 5) != 0, ((0xCCCC >> (15 - bit)) & 1) != 0) << x;
+  }
 }
 
 // ---- bars and fills ---------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/reading.h"
 #include "common/notice.h"
 #include "platform/bgi_image.h"
 #include "tests/graph_fixture.h"
@@ -177,13 +178,33 @@ TEST_F(GraphTest, DescendersHangBelowTheBaseline) {
 TEST_F(GraphTest, TextIsClippedAtTheScreenEdgeAndOddCodesAreSafe) {
   g.SetTextStyle(kTriplexFont, 0, 10);
   g.SetColor(4);
-  g.OutTextXY(600, 330, "Clipped text runs off the screen");
-  g.OutTextXY(-500, -20, "and in from the left");
-  std::string odd = "\x01\x7f\x80\xff\t";
-  g.OutTextXY(10, 10, odd);
-  g.OutTextXY(2147483647, -2147483647 - 1, "far away");
-  g.OutTextXY(0, 100, std::string(100000, 'W'));
-  EXPECT_GT(CountColor(4), 0);
+  struct Case {
+    const char* what;
+    int x, y;
+    std::string text;
+    bool visible;
+  };
+  const Case cases[] = {
+      {"runs off the bottom right", 600, 330, "Clipped text runs off the screen", true},
+      {"comes in from the top left", -500, -20, "and in from the left", true},
+      {"codes the font lacks", 10, 10, "\x01\x7f\x80\xff\t", true},
+      {"far away", 2147483647, -2147483647 - 1, "far away", false},
+      {"a very long text", 0, 100, std::string(100000, 'W'), true},
+  };
+  for (const Case& c : cases) {
+    g.ClearDevice();
+    g.OutTextXY(c.x, c.y, c.text);
+    const Box b = Ink();
+    if (!c.visible) {
+      EXPECT_EQ(b.right, -1) << c.what << ": nothing drawn";
+      continue;
+    }
+    ASSERT_GE(b.right, 0) << c.what << ": something drawn";
+    // Nothing wraps round or lands left of or above where the text starts.
+    EXPECT_GE(b.left, std::max(c.x, 0) - 2) << c.what;
+    EXPECT_GE(b.top, std::max(c.y, 0)) << c.what;
+    EXPECT_LE(static_cast<long>(b.right), static_cast<long>(c.x) + g.TextWidth(c.text)) << c.what;
+  }
 }
 
 TEST_F(GraphTest, TextIgnoresTheLineStyleAndWriteMode) {
@@ -214,17 +235,21 @@ TEST_F(GraphTest, UnknownFontFallsBackToTheDefaultFont) {
 // ---- the chart's texts fit their places ---------------------------------------------------
 
 TEST_F(GraphTest, ReadingLinesFitThePanelWithoutTouching) {
-  // The widest lines of the readings (68 characters, capitals and wide letters).
-  const char* lines[] = {
-      "TRIPLE HIGH -- TODAY IS YOUR DAY!  Today is an outstanding period of",
-      "Positive Emotions along with high energy and stamina are yours this ",
-      "intensify the drained feeling that characterizes today Physically.  ",
-      "Both your Physical and Intellectual rhythms are passing through zero",
-      "MWMWMWMWMW mmmmmmmmmm WWWWWWWWWW Quorvale Quorvale Quorvale Quorva",
-  };
+  // Every line of all 27 readings ends inside the reading panel (its inner
+  // edge is at x = 580), as drawn from x = 62 in Small 5.
   g.SetTextStyle(kSmallFont, 0, 5);
   g.SetColor(0);
-  for (int i = 0; i < 4; ++i) EXPECT_LE(62 + g.TextWidth(lines[i]), 580) << lines[i];
+  int lines = 0;
+  for (char p : {'P', 'C', 'M'})
+    for (char e : {'P', 'C', 'M'})
+      for (char i : {'P', 'C', 'M'}) {
+        const Reading reading = ChooseReading(std::string{p, e, i});
+        for (const std::string& line : reading.lines) {
+          EXPECT_LE(62 + g.TextWidth(line), 580) << line;
+          ++lines;
+        }
+      }
+  EXPECT_EQ(lines, 27 * 6);
   // Two rows 12 pixels apart: the descenders of one stay clear of the next.
   g.SetColor(1);
   g.OutTextXY(62, 226, "gjpqy gjpqy gjpqy");

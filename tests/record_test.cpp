@@ -119,16 +119,42 @@ TEST(LastRecordFromImage, WholeAndPartialFiles) {
       {"", 0, ""},
       {first, 0, "01011900xFirst"},
       {first + second, 0, "02021902xSecond"},
-      {first + "abcd", kErrorShortRead, "01011900xFirst"},  // the 40-byte file
+      {first + "abcd", kErrorShortRead, ""},  // the 40-byte file: no text to use
       {first.substr(0, 35), kErrorShortRead, ""},
   };
   for (const Case& c : cases) {
     const RecordImage r = LastRecordFromImage(c.image);
     EXPECT_EQ(r.error, c.error) << c.image.size();
-    if (c.error == 0) {
-      EXPECT_EQ(r.text, c.text) << c.image.size();
-    }
+    EXPECT_EQ(r.text, c.text) << c.image.size();
   }
+}
+
+// The parser over a source that fails or comes up short, as a file can.
+TEST(ReadLastRecord, SourceErrorsAndShortReadsEndTheRead) {
+  struct Source : RecordBytesSource {
+    uint64_t size;
+    int error;
+    std::size_t gives;
+    uint64_t asked_at = 0;
+    Source(uint64_t s, int e, std::size_t g) : size(s), error(e), gives(g) {}
+    uint64_t Size() const override { return size; }
+    int ReadAt(uint64_t pos, uint8_t* data, std::size_t n, std::size_t& got) override {
+      asked_at = pos;
+      got = std::min(n, gives);
+      std::fill_n(data, got, uint8_t{'7'});
+      data[0] = 3;
+      return error;
+    }
+  };
+  Source huge(36ull * 30000000000ull, 0, 36);  // about a terabyte: only its last record is read
+  const RecordImage last = ReadLastRecord(huge);
+  EXPECT_EQ(last.error, 0);
+  EXPECT_EQ(last.text, "777");
+  EXPECT_EQ(huge.asked_at, 36ull * 30000000000ull - 36);
+  Source failing(72, 162, 0);
+  EXPECT_EQ(ReadLastRecord(failing).error, 162);
+  Source shrunk(72, 0, 20);  // cut short while read
+  EXPECT_EQ(ReadLastRecord(shrunk).error, kErrorShortRead);
 }
 
 TEST(ComposeRecordText, FieldsSeparatorAndName) {
