@@ -425,7 +425,6 @@ TEST_F(GraphTest, FloodFillWithDotsFillsOnlyTheInside) {
   g.SetFillStyle(11, 14);
   g.FloodFill(50, 40, 1);
   EXPECT_GT(CountColor(14), 0);
-  Box b;
   for (int y = 0; y < kScreenHeight; ++y)
     for (int x = 0; x < kScreenWidth; ++x)
       if (g.GetPixel(x, y) == 14) {
