@@ -35,14 +35,8 @@ int RunSnapshot(const qv::ChartOptions& options, qv::RecordSource& record, const
   qv::ScriptedKeyboard keys;
   qv::HeadlessDisplay display;
   qv::Graph graph(&display);
-  qv::ChartDevices d;
-  d.keys = &keys;
-  d.clock = &clock;
-  d.speaker = &speaker;
-  d.graph = &graph;
-  d.record = &record;
-  d.control = &control;
-  d.snapshot_path = options.snapshot_path;
+  qv::ChartDevices d{.keys = &keys, .clock = &clock, .speaker = &speaker, .graph = &graph, .record = &record,
+                     .control = &control, .snapshot_path = options.snapshot_path};
   return qv::RunChart(d);
 }
 
@@ -69,14 +63,8 @@ int RunInteractive(const qv::ChartOptions& options, qv::RecordSource& record) {
   clock.AddListener(&speaker);
   qv::Graph graph(&window);
 
-  qv::ChartDevices d;
-  d.console = console.get();
-  d.keys = &keys;
-  d.clock = &clock;
-  d.speaker = &speaker;
-  d.graph = &graph;
-  d.record = &record;
-  d.control = &control;
+  qv::ChartDevices d{.console = console.get(), .keys = &keys, .clock = &clock, .speaker = &speaker,
+                     .graph = &graph, .record = &record, .control = &control};
   const int code = qv::RunChart(d);
   speaker.NoSound();
   console.reset();

@@ -19,6 +19,11 @@ RecordBytes RecordBytesFromText(std::string_view text) {
   return bytes;
 }
 
+std::string RecordFileImage(std::string_view text) {
+  const RecordBytes bytes = RecordBytesFromText(text);
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
 RecordImage ReadLastRecord(RecordBytesSource& source) {
   // Reading record after record keeps the last one; reading only the last
   // whole record gives the same text, and a partial record behind it fails

@@ -30,6 +30,8 @@ std::string RecordTextFromBytes(const RecordBytes& bytes);
 
 // One record for `text` (cut to 35 characters), zero bytes behind it.
 RecordBytes RecordBytesFromText(std::string_view text);
+// The same record as the 36 bytes of a file that holds only it.
+std::string RecordFileImage(std::string_view text);
 
 // The person a record holds, as the chart reads it.
 struct BirthRecord {

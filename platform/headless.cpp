@@ -35,10 +35,7 @@ void VirtualClock::SetTicks(uint32_t ticks) {
   ms_of_day_ = ms % kMsPerDay;
 }
 
-MemoryRecord MemoryRecord::WithText(std::string_view text) {
-  const RecordBytes b = RecordBytesFromText(text);
-  return MemoryRecord(std::string(reinterpret_cast<const char*>(b.data()), b.size()));
-}
+MemoryRecord MemoryRecord::WithText(std::string_view text) { return MemoryRecord(RecordFileImage(text)); }
 
 RecordRead MemoryRecord::Read() {
   RecordRead r;

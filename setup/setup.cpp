@@ -37,9 +37,9 @@ constexpr Refusal kYearLetters{142, "Four digits are needed, letters will not wo
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Both characters pass: the first is `lo_first`..`hi_first`, the second a
-// digit, at most `max_after_hi` after the highest first digit and at least 1
-// after a 0.
+// Two digits in the range 01 .. `hi_first``max_after_hi` (12 for a month,
+// 31 for a day): the first is '0'..`hi_first`, the second a digit, at most
+// `max_after_hi` after `hi_first` and at least 1 after a 0.
 bool TwoDigitsInRange(std::string_view v, char hi_first, char max_after_hi) {
   const char a = v[0], b = v[1];
   if (a < '0' || a > hi_first || !IsDigit(b)) return false;

@@ -27,11 +27,6 @@ std::string Slurp(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string RecordImage(std::string_view text) {
-  const RecordBytes b = RecordBytesFromText(text);
-  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
-}
-
 class QvchartRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,7 +52,7 @@ class QvchartRun : public ::testing::Test {
 };
 
 TEST_F(QvchartRun, SampleRecordAsJson) {
-  Record(RecordImage("05051960xSample Name"));
+  Record(RecordFileImage("05051960xSample Name"));
   const RunResult r = Chart("--json --date 1993-06-10");
   ASSERT_EQ(r.code, 0) << r.err;
   const auto j = nlohmann::json::parse(r.out);
@@ -75,7 +70,7 @@ TEST_F(QvchartRun, SampleRecordAsJson) {
 }
 
 TEST_F(QvchartRun, SampleRecordAsText) {
-  Record(RecordImage("05051960xSample Name"));
+  Record(RecordFileImage("05051960xSample Name"));
   const RunResult r = Chart("--report --date=1993-06-10");
   ASSERT_EQ(r.code, 0) << r.err;
   for (const char* part : {"Sample Name", "Thursday", "Age in days = 12,089", "MMP",
@@ -95,12 +90,12 @@ TEST_F(QvchartRun, DamagedRecordFiles) {
   const std::string error_stat = "\nErrorStat = TRUE --- LINE 160\n";
   const Case cases[] = {
       {"empty", "", false, 1, error_stat},
-      {"40 bytes", RecordImage("05051960xSample Name") + "abcd", false, 100,
+      {"40 bytes", RecordFileImage("05051960xSample Name") + "abcd", false, 100,
        "Runtime error 100 at "},
-      {"field", RecordImage("05x51960xSample Name"), false, 1, error_stat},
-      {"month 13", RecordImage("13051960xSample Name"), false, 1, error_stat},
-      {"later birth", RecordImage("06111993xSample Name"), false, 1, "The birth date"},
-      {"read-only", RecordImage("05051960xSample Name"), true, 5, "Runtime error 005 at "},
+      {"field", RecordFileImage("05x51960xSample Name"), false, 1, error_stat},
+      {"month 13", RecordFileImage("13051960xSample Name"), false, 1, error_stat},
+      {"later birth", RecordFileImage("06111993xSample Name"), false, 1, "The birth date"},
+      {"read-only", RecordFileImage("05051960xSample Name"), true, 5, "Runtime error 005 at "},
   };
   for (const Case& c : cases) {
     Record(c.image);
@@ -138,13 +133,13 @@ TEST_F(QvchartRun, CommandLine) {
   r = Chart("--help");
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(r.out.find("--json"), std::string::npos);
-  Record(RecordImage("01010001xA"));
+  Record(RecordFileImage("01010001xA"));
   r = Chart("--json --date 9999-12-31");
   EXPECT_EQ(r.code, 0) << r.err;
 }
 
 TEST_F(QvchartRun, SnapshotOfTheSampleIsTheReadmePicture) {
-  Record(RecordImage("05051960xSample Name"));
+  Record(RecordFileImage("05051960xSample Name"));
   const RunResult r = Chart("--date 1993-06-10 --snapshot chart.png");
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string got = Slurp(dir_ / "chart.png");
@@ -156,7 +151,7 @@ TEST_F(QvchartRun, SnapshotOfTheSampleIsTheReadmePicture) {
 }
 
 TEST_F(QvchartRun, WithoutItsWindowModuleTheChartEndsWithTheGraphicsError) {
-  Record(RecordImage("05051960xSample Name"));
+  Record(RecordFileImage("05051960xSample Name"));
   // A screen to show on, but no window module (as where SDL2 is missing).
   const std::string cmd = "cd '" + dir_.string() + "' && DISPLAY=:4093 QV_MODULE_DIR=/nonexistent '" QVCHART_PATH
                           "' --date 1993-06-10 </dev/null >out.txt 2>err.txt";

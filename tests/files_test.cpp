@@ -19,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string RecordImage(std::string_view text) {
-  const RecordBytes b = RecordBytesFromText(text);
-  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
-}
-
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,9 +57,9 @@ TEST_F(FilesTest, ReadsTheLastWholeRecord) {
   };
   const Case cases[] = {
       {"", 0, ""},
-      {RecordImage("05051960xSample Name"), 0, "05051960xSample Name"},
-      {RecordImage("01011901xOne") + RecordImage("02021902xTwo"), 0, "02021902xTwo"},
-      {RecordImage("01011901xOne") + "abcd", 100, ""},
+      {RecordFileImage("05051960xSample Name"), 0, "05051960xSample Name"},
+      {RecordFileImage("01011901xOne") + RecordFileImage("02021902xTwo"), 0, "02021902xTwo"},
+      {RecordFileImage("01011901xOne") + "abcd", 100, ""},
       {std::string(35, 'x'), 100, ""},
       {"\xC8" + std::string(35, 'a'), 0, std::string(35, 'a')},  // length 200 counts as 35
   };
@@ -85,7 +80,7 @@ TEST_F(FilesTest, ReadFailuresGiveTheOldErrorNumbers) {
   fs::create_directory(path_);
   EXPECT_EQ(ReadBirthRecord(path_).error, 5);  // a folder of that name
   fs::remove(path_);
-  Put(RecordImage("05051960xSample Name"));
+  Put(RecordFileImage("05051960xSample Name"));
   chmod(path_.c_str(), 0444);  // read-only, for every user
   EXPECT_EQ(ReadBirthRecord(path_).error, 5);
 }
@@ -102,10 +97,10 @@ TEST_F(FilesTest, PresenceCountsOnlyFiles) {
 
 TEST_F(FilesTest, WritesOneRecordAndReplacesTheOld) {
   ASSERT_EQ(WriteBirthRecord("05051960xSample Name", path_), 0);
-  EXPECT_EQ(Get(), RecordImage("05051960xSample Name"));
+  EXPECT_EQ(Get(), RecordFileImage("05051960xSample Name"));
   chmod(path_.c_str(), 0640);
   ASSERT_EQ(WriteBirthRecord("12311999xOther", path_), 0);
-  EXPECT_EQ(Get(), RecordImage("12311999xOther"));
+  EXPECT_EQ(Get(), RecordFileImage("12311999xOther"));
   EXPECT_EQ(ReadBirthRecord(path_).text, "12311999xOther");
   struct stat st{};
   ASSERT_EQ(stat(path_.c_str(), &st), 0);
@@ -114,7 +109,7 @@ TEST_F(FilesTest, WritesOneRecordAndReplacesTheOld) {
 }
 
 TEST_F(FilesTest, RefusedWritesLeaveTheOldRecord) {
-  const std::string old = RecordImage("05051960xSample Name");
+  const std::string old = RecordFileImage("05051960xSample Name");
   Put(old);
   chmod(path_.c_str(), 0444);
   EXPECT_EQ(WriteBirthRecord("12311999xOther", path_), 5);
@@ -140,7 +135,7 @@ class WriteFaults : public FilesTest, public ::testing::WithParamInterface<Write
 
 TEST_P(WriteFaults, OldRecordSurvivesAndNoTemporaryIsLeft) {
   const WriteFault& f = GetParam();
-  const std::string old = RecordImage("05051960xSample Name");
+  const std::string old = RecordFileImage("05051960xSample Name");
   Put(old);
   WriteHooks hooks = SystemWriteHooks();
   if (f.in_fsync) {

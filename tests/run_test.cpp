@@ -26,11 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string RecordImage(const std::string& text) {
-  const auto bytes = RecordBytesFromText(text);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 class ChartRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,15 +51,8 @@ class ChartRun : public ::testing::Test {
   }
   int Run(int adapter = kVGA, std::string snapshot = {}) {
     display_.SetDetect(adapter);
-    ChartDevices d;
-    d.console = &console_;
-    d.keys = &keys_;
-    d.clock = &clock_;
-    d.speaker = &speaker_;
-    d.graph = &graph_;
-    d.record = source_;
-    d.control = &control_;
-    d.snapshot_path = std::move(snapshot);
+    ChartDevices d{.console = &console_, .keys = &keys_, .clock = &clock_, .speaker = &speaker_, .graph = &graph_,
+                   .record = source_, .control = &control_, .snapshot_path = std::move(snapshot)};
     return RunChart(d);
   }
 
@@ -82,7 +70,7 @@ class ChartRun : public ::testing::Test {
 };
 
 TEST_F(ChartRun, NormalRunEndsOnAClearScreenAtRowFour) {
-  WriteRecord(RecordImage("05051960xSample Name"));
+  WriteRecord(RecordFileImage("05051960xSample Name"));
   keys_.Queue().Push('x');
   EXPECT_EQ(Run(), 0);
   EXPECT_FALSE(display_.IsOpen());
@@ -99,7 +87,7 @@ TEST_F(ChartRun, NormalRunEndsOnAClearScreenAtRowFour) {
 }
 
 TEST_F(ChartRun, AnExtendedKeyEndsTheWaitAndLeavesItsSecondCode) {
-  WriteRecord(RecordImage("05051960xSample Name"));
+  WriteRecord(RecordFileImage("05051960xSample Name"));
   keys_.Queue().PushExtended(59);  // F1
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(keys_.Queue().Size(), 1u);
@@ -125,7 +113,7 @@ TEST_F(ChartRun, ADirectoryOfTheRecordsNameCountsAsMissing) {
 }
 
 TEST_F(ChartRun, WrongVideoPulsesOnAnEmptyScreenThenExplains) {
-  WriteRecord(RecordImage("05051960xSample Name"));
+  WriteRecord(RecordFileImage("05051960xSample Name"));
   keys_.Queue().Push('x');
   EXPECT_EQ(Run(/*CGA*/ 1), 0);
   EXPECT_TRUE(speaker_.Calls().empty());  // no chart, no fanfare
@@ -160,21 +148,21 @@ TEST_P(ChartRunFailure, WritesItsLineAndEndsWithItsCode) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChartRunFailure,
     ::testing::Values(
-        FailureCase{"NoGraphicsHardware", RecordImage("05051960xSample Name"), grNotDetected, 1, 1,
+        FailureCase{"NoGraphicsHardware", RecordFileImage("05051960xSample Name"), grNotDetected, 1, 1,
                     "Graphics init error: Graphics hardware not detected"},
-        FailureCase{"FieldNotANumber", RecordImage("0a051960xSample Name"), kVGA, 1, 2,
+        FailureCase{"FieldNotANumber", RecordFileImage("0a051960xSample Name"), kVGA, 1, 2,
                     "ErrorStat = TRUE --- LINE 160"},
         FailureCase{"EmptyFile", "", kVGA, 1, 2, "ErrorStat = TRUE --- LINE 160"},
-        FailureCase{"MonthOutOfRange", RecordImage("13051960xSample Name"), kVGA, 1, 2,
+        FailureCase{"MonthOutOfRange", RecordFileImage("13051960xSample Name"), kVGA, 1, 2,
                     "ErrorStat = TRUE --- LINE 160"},
-        FailureCase{"PartialRecord", RecordImage("05051960xSample Name") + "abcd", kVGA, 100, 1,
+        FailureCase{"PartialRecord", RecordFileImage("05051960xSample Name") + "abcd", kVGA, 100, 1,
                     "Runtime error 100 at "},
-        FailureCase{"BirthAfterToday", RecordImage("06111993xSample Name"), kVGA, 1, 1, "The birth date"}),
+        FailureCase{"BirthAfterToday", RecordFileImage("06111993xSample Name"), kVGA, 1, 1, "The birth date"}),
     [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ChartRun, ReadOnlyRecordFailsWithFive) {
   FileRecord();
-  std::ofstream(dir_ / "QV_CYC.CFG", std::ios::binary) << RecordImage("05051960xSample Name");
+  std::ofstream(dir_ / "QV_CYC.CFG", std::ios::binary) << RecordFileImage("05051960xSample Name");
   fs::permissions(dir_ / "QV_CYC.CFG", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(Run(), 5);
   EXPECT_EQ(console_.RowText(1).rfind("Runtime error 005 at ", 0), 0u);
@@ -182,7 +170,7 @@ TEST_F(ChartRun, ReadOnlyRecordFailsWithFive) {
 
 TEST_F(ChartRun, SnapshotWritesThePictureInsteadOfWaiting) {
   FileRecord();
-  WriteRecord(RecordImage("05051960xSample Name"));
+  WriteRecord(RecordFileImage("05051960xSample Name"));
   source_ = &memory_;
   const fs::path picture = dir_ / "chart.png";
   EXPECT_EQ(Run(kVGA, picture.string()), 0);
@@ -230,14 +218,8 @@ TEST_F(ChartRun, ClosingTheWindowEndsTheRunInOrderAtItsNextStep) {
     ClosingDisplay display(control, clock, c.at_ms);
     Graph graph(&display);
     MemoryRecord record = MemoryRecord::WithText("05051960xSample Name");
-    ChartDevices d;
-    d.console = &console;
-    d.keys = &keys;
-    d.clock = &clock;
-    d.speaker = &speaker;
-    d.graph = &graph;
-    d.record = &record;
-    d.control = &control;
+    ChartDevices d{.console = &console, .keys = &keys, .clock = &clock, .speaker = &speaker, .graph = &graph,
+                   .record = &record, .control = &control};
     EXPECT_EQ(RunChart(d), 0) << c.name;
     EXPECT_FALSE(display.IsOpen()) << c.name;
     EXPECT_EQ(console.WhereY(), 4) << c.name << ": the end lines follow as after a key";
@@ -247,7 +229,7 @@ TEST_F(ChartRun, ClosingTheWindowEndsTheRunInOrderAtItsNextStep) {
 }
 
 TEST_F(ChartRun, BreakDuringThePulseEndsWith255AndTheCaretC) {
-  WriteRecord(RecordImage("05051960xSample Name"));
+  WriteRecord(RecordFileImage("05051960xSample Name"));
   keys_.StayOpen();
   RequestBreak();
   EXPECT_EQ(Run(), 255);
@@ -257,7 +239,7 @@ TEST_F(ChartRun, BreakDuringThePulseEndsWith255AndTheCaretC) {
 }
 
 TEST_F(ChartRun, InputThatEndsDuringThePulseEndsTheRun) {
-  WriteRecord(RecordImage("05051960xSample Name"));
+  WriteRecord(RecordFileImage("05051960xSample Name"));
   control_.SetInputEnded(1, "qvchart: input ended");
   EXPECT_EQ(Run(), 1);  // no key scripted: the keyboard has ended
   EXPECT_FALSE(display_.IsOpen());

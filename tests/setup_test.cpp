@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/record.h"
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "platform/files.h"
@@ -29,13 +30,6 @@ constexpr TextAttr kNormal{7, 0, false};
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string RecordBytes(std::string_view text) {
-  std::string bytes(36, '\0');
-  bytes[0] = static_cast<char>(text.size());
-  bytes.replace(1, text.size(), text);
-  return bytes;
 }
 
 class SetupTest : public ::testing::Test {
@@ -85,7 +79,7 @@ TEST_F(SetupTest, ValidEntryWritesOneRecordAndEndsOnABlankScreen) {
   TypeValid();
   keys_.Queue().PushExtended(59);  // F1 ends the final wait with its first code
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(ReadFile(record_), RecordBytes("05051960xSample Name"));
+  EXPECT_EQ(ReadFile(record_), RecordFileImage("05051960xSample Name"));
   EXPECT_EQ(keys_.Queue().Size(), 1u);  // the second code of F1 is not read
   for (int y = 1; y <= 25; ++y) EXPECT_EQ(Row(y), std::string(80, ' '));
   EXPECT_EQ(con_.At(40, 12).attr, kNormal);
@@ -276,7 +270,7 @@ TEST_F(SetupTest, RecordHoldsTheValuesAsTyped) {
     for (const char* line : c.lines) Type(line);
     keys_.Queue().Push(' ');
     EXPECT_EQ(Run(), 0) << c.record;
-    EXPECT_EQ(ReadFile(record_), RecordBytes(c.record)) << c.record;
+    EXPECT_EQ(ReadFile(record_), RecordFileImage(c.record)) << c.record;
   }
 }
 
@@ -290,7 +284,7 @@ TEST_F(SetupTest, SecondRunReplacesTheRecord) {
   Type("2000");
   keys_.Queue().Push(' ');
   ASSERT_EQ(Run(), 0);
-  EXPECT_EQ(ReadFile(record_), RecordBytes("12312000xB"));
+  EXPECT_EQ(ReadFile(record_), RecordFileImage("12312000xB"));
 }
 
 TEST_F(SetupTest, ErrorStaysWhileAskedAgainAndGoesWithTheNextPrompt) {
@@ -354,7 +348,7 @@ TEST_F(SetupTest, WriteFailureReportsAtTheCursorAndEndsWithTheNumber) {
 }
 
 TEST_F(SetupTest, ReadOnlyRecordFileFailsWith5AndStaysAsItWas) {
-  const std::string old = RecordBytes("01011950xOld");
+  const std::string old = RecordFileImage("01011950xOld");
   { std::ofstream(record_, std::ios::binary) << old; }
   chmod(record_.c_str(), 0444);
   TypeValid();
