@@ -40,7 +40,20 @@ constexpr std::array<char16_t, 256> kToUnicode = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
+constexpr char kAscii[] =
+    " oo****.#o#oodd*><|!PS-|^v><L-^v"
+    " !\"#$%&'()*+,-./0123456789:;<=>?"
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"
+    "`abcdefghijklmnopqrstuvwxyz{|}~^"
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"
+    "aiounNao?--%%!<>:%#|++++++|+++++"
+    "++++-++++++++=+++++++++++++#####"
+    "aBGpSsutFOOd8fen=+><()/~o..vn2# ";
+static_assert(sizeof kAscii == 257);
+
 }  // namespace
+
+char Cp437ToAscii(uint8_t byte) { return kAscii[byte]; }
 
 char32_t Cp437ToUnicode(uint8_t byte) { return kToUnicode[byte]; }
 

@@ -22,6 +22,11 @@ std::string Cp437ToUtf8(std::string_view bytes);
 // UTF-8 or holds a character that code page 437 lacks.
 std::optional<std::string> Utf8ToCp437(std::string_view utf8);
 
+// The nearest ASCII character to a code page 437 byte, for terminals that
+// cannot show more: accented letters lose their accents, lines and corners
+// become "-", "|" and "+", blocks "#"; byte 0 is a blank.
+char Cp437ToAscii(uint8_t byte);
+
 // Appends the UTF-8 form of one code point.
 void AppendUtf8(std::string& out, char32_t cp);
 

@@ -156,6 +156,20 @@ uint8_t Console::ReadKey() {
   return control_.Aborted() ? 0 : code;
 }
 
+bool Console::AwaitAnyKey() {
+  for (;;) {
+    CheckBreak();
+    if (control_.Aborted()) return false;
+    if (keys_.KeyPressed()) {
+      keys_.ReadKey();
+      CheckBreak();
+      return !control_.Aborted();
+    }
+    if (keys_.Ended()) return true;
+    keys_.WaitForKey(100);
+  }
+}
+
 std::string Console::ReadLn() {
   CheckBreak();
   std::string line;

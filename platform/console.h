@@ -79,6 +79,10 @@ class Console {
   // Enter; the text without the line end (empty after an end request).
   std::string ReadLn();
   uint8_t ReadKey();  // 0 after an end request
+  // The program's last key wait: any key ends it (one code of it), and so
+  // does the end of the input, since nothing is left to wait for. False
+  // after a break.
+  bool AwaitAnyKey();
   bool KeyPressed();
   // Shows the whole screen again (after the terminal was resized or came
   // back from a suspend).

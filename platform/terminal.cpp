@@ -11,10 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <clocale>
+#include <langinfo.h>
 
 #include "common/cp437.h"
 #include "platform/control.h"
 #include "platform/ega.h"
+#include "platform/signals.h"
 
 namespace qv {
 
@@ -64,6 +67,22 @@ uint8_t ScanForNumber(int n) {
   }
 }
 
+// The scan code of Alt with a key, as the old keyboard gave it: the letters
+// by their place on the keyboard, the digit row, and 0 for the rest.
+uint8_t ScanForAlt(char c) {
+  static constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  static constexpr uint8_t kFirst[] = {16, 30, 44};
+  const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  for (int r = 0; r < 3; ++r)
+    for (int i = 0; kRows[r][i] != '\0'; ++i)
+      if (kRows[r][i] == lower) return static_cast<uint8_t>(kFirst[r] + i);
+  if (c >= '1' && c <= '9') return static_cast<uint8_t>(120 + (c - '1'));
+  if (c == '0') return 129;
+  if (c == '-') return 130;
+  if (c == '=') return 131;
+  return 0;
+}
+
 size_t Utf8Length(uint8_t lead) {
   if (lead >= 0xF0 && lead <= 0xF4) return 4;
   if (lead >= 0xE0) return lead <= 0xEF ? 3 : 0;
@@ -88,8 +107,8 @@ size_t KeyDecoder::DecodeOne(bool final, KeyQueue& out) {
     if (p[1] == 'O') {  // ESC O X
       if (p.size() < 3) {
         if (!final) return 0;
-        out.Push(27);
-        return 1;  // the "O" is then an ordinary key: Alt-O
+        out.PushExtended(ScanForAlt('O'));  // nothing followed: Alt-O
+        return 2;
       }
       if (uint8_t scan = ScanForLetter(p[2])) out.PushExtended(scan);
       return 3;
@@ -113,7 +132,11 @@ size_t KeyDecoder::DecodeOne(bool final, KeyQueue& out) {
       }
       return i + 1;  // unknown sequences are dropped whole
     }
-    out.Push(27);  // Esc followed by an ordinary key
+    if (static_cast<uint8_t>(p[1]) >= 0x20 && static_cast<uint8_t>(p[1]) < 0x7F) {
+      out.PushExtended(ScanForAlt(p[1]));  // Esc and a key together: Alt with that key
+      return 2;
+    }
+    out.Push(27);  // Esc followed by a control key
     return 1;
   }
   if (b == 3) {
@@ -136,6 +159,10 @@ size_t KeyDecoder::DecodeOne(bool final, KeyQueue& out) {
   if (b == 0) return 1;  // would read as the start of an extended key
   if (b < 0x80) {
     out.Push(b);
+    return 1;
+  }
+  if (!utf8_) {  // the locale's own single bytes: kept where they are code page 437
+    if (cp437_) out.Push(b);
     return 1;
   }
   const size_t len = Utf8Length(b);
@@ -205,6 +232,29 @@ std::string SgrFor(TextAttr attr, TextAttr normal, ColourMode mode) {
   return s + "m";
 }
 
+GlyphMode GlyphModeForCharset(std::string_view charset) {
+  std::string upper;
+  for (char c : charset) upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  if (upper == "UTF-8" || upper == "UTF8") return GlyphMode::kUtf8;
+  if (upper == "IBM437" || upper == "CP437" || upper == "437") return GlyphMode::kCp437;
+  return GlyphMode::kAscii;
+}
+
+void ScreenPainter::AppendGlyph(std::string& out, uint8_t ch) const {
+  switch (glyphs_) {
+    case GlyphMode::kUtf8: {
+      const char32_t cp = Cp437ToUnicode(ch);
+      AppendUtf8(out, cp == 0 ? U' ' : cp);
+      break;
+    }
+    case GlyphMode::kCp437:
+      // Control bytes would act on the terminal: their look-alikes instead.
+      out.push_back(ch < 0x20 || ch == 0x7F ? Cp437ToAscii(ch) : static_cast<char>(ch));
+      break;
+    case GlyphMode::kAscii: out.push_back(Cp437ToAscii(ch)); break;
+  }
+}
+
 std::string ScreenPainter::Paint(const Console& console) {
   std::string cells;
   if (!valid_) cells = "\x1b[0m\x1b[H\x1b[2J";
@@ -222,8 +272,7 @@ std::string ScreenPainter::Paint(const Console& console) {
         attr = cell.attr;
         have_attr = true;
       }
-      char32_t cp = Cp437ToUnicode(cell.ch);
-      AppendUtf8(cells, cp == 0 ? U' ' : cp);
+      AppendGlyph(cells, cell.ch);
       shown = cell;
       cx = x < kConsoleCols ? x + 1 : 0;  // after column 80 the terminal's cursor is in doubt
       cy = y;
@@ -249,37 +298,23 @@ namespace {
 constexpr char kRestore[] = "\x1b[0m\x1b[?25h";
 
 struct termios g_saved;
+struct termios g_raw;
 volatile std::sig_atomic_t g_have_saved = 0;
 volatile std::sig_atomic_t g_active = 0;
-volatile std::sig_atomic_t g_resized = 0;
 int g_in_fd = 0;
 int g_out_fd = 1;
 
 void RestoreAtExit() { RestoreTerminal(); }
 
-extern "C" void OnBreakSignal(int) { RequestBreak(); }
-extern "C" void OnResize(int) { g_resized = 1; }
-extern "C" void OnFatalSignal(int sig) {
-  const int saved_errno = errno;
-  RestoreTerminal();
-  errno = saved_errno;
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+// Suspended: the terminal as the shell had it; continued: raw again.
+void LeaveRawMode() noexcept {
+  if (!g_active) return;
+  ssize_t r = ::write(g_out_fd, kRestore, sizeof kRestore - 1);
+  (void)r;
+  if (g_have_saved) tcsetattr(g_in_fd, TCSANOW, &g_saved);
 }
-
-void InstallHandlers() {
-  struct sigaction sa;
-  std::memset(&sa, 0, sizeof sa);
-  sigemptyset(&sa.sa_mask);
-  sa.sa_handler = OnBreakSignal;
-  sigaction(SIGINT, &sa, nullptr);
-  sa.sa_handler = OnResize;
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &sa, nullptr);
-  sa.sa_handler = OnFatalSignal;
-  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int sig : {SIGHUP, SIGTERM, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) sigaction(sig, &sa, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);  // a closed output shows as a failed write
+void EnterRawMode() noexcept {
+  if (g_active && g_have_saved) tcsetattr(g_in_fd, TCSANOW, &g_raw);
 }
 
 uint64_t NowMs() {
@@ -291,40 +326,67 @@ uint64_t NowMs() {
 // An Esc with nothing behind it for this long is the Esc key itself.
 constexpr uint64_t kEscWaitMs = 30;
 
+bool TerminalSize(int fd, int& cols, int& rows) {
+  winsize ws{};
+  if (!isatty(fd) || ioctl(fd, TIOCGWINSZ, &ws) != 0) return false;
+  cols = ws.ws_col;
+  rows = ws.ws_row;
+  return true;
+}
+
+// The locale's character set, read without changing the program's locale.
+std::string LocaleCharset() {
+  const char* current = setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current ? current : "C";
+  setlocale(LC_CTYPE, "");
+  const std::string charset = nl_langinfo(CODESET);
+  setlocale(LC_CTYPE, saved.c_str());
+  return charset;
+}
+
 }  // namespace
 
 void RestoreTerminal() noexcept {
   if (!g_active) return;
+  LeaveRawMode();
   g_active = 0;
-  ssize_t r = ::write(g_out_fd, kRestore, sizeof kRestore - 1);
-  (void)r;
-  if (g_have_saved) tcsetattr(g_in_fd, TCSANOW, &g_saved);
 }
 
 std::string TerminalSizeProblem(int out_fd, std::string_view program) {
   const std::string name(program);
-  winsize ws{};
-  if (!isatty(out_fd) || ioctl(out_fd, TIOCGWINSZ, &ws) != 0)
-    return name + ": needs a terminal of at least 80 columns by 25 rows to draw on";
-  if (ws.ws_col < kConsoleCols || ws.ws_row < kConsoleRows)
-    return name + ": the terminal is " + std::to_string(ws.ws_col) + " x " + std::to_string(ws.ws_row) +
+  int cols = 0, rows = 0;
+  if (!TerminalSize(out_fd, cols, rows)) return name + ": needs a terminal of at least 80 columns by 25 rows to draw on";
+  if (cols < kConsoleCols || rows < kConsoleRows)
+    return name + ": the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
            "; it needs at least 80 columns by 25 rows";
+  return {};
+}
+
+std::string TerminalTypeProblem(const char* term, std::string_view program) {
+  const std::string type = term ? term : "";
+  if (type.empty() || type == "dumb" || type == "unknown")
+    return std::string(program) + ": this terminal" + (type.empty() ? "" : " (TERM=" + type + ")") +
+           " cannot place the cursor; run it in a terminal such as xterm";
   return {};
 }
 
 std::unique_ptr<Terminal> Terminal::Open(std::string_view program, std::string& problem, int in_fd, int out_fd) {
   problem = TerminalSizeProblem(out_fd, program);
+  if (problem.empty()) problem = TerminalTypeProblem(std::getenv("TERM"), program);
   if (!problem.empty()) return nullptr;
   g_in_fd = in_fd;
   g_out_fd = out_fd;
   if (isatty(in_fd) && tcgetattr(in_fd, &g_saved) == 0) {
+    g_raw = g_saved;
+    g_raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    g_raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    g_raw.c_cc[VMIN] = 1;
+    g_raw.c_cc[VTIME] = 0;
+    if (tcsetattr(in_fd, TCSANOW, &g_raw) != 0) {
+      problem = std::string(program) + ": cannot set up the terminal for single keys";
+      return nullptr;
+    }
     g_have_saved = 1;
-    struct termios raw = g_saved;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(in_fd, TCSANOW, &raw);
   }
   g_active = 1;
   static bool at_exit_set = false;
@@ -332,11 +394,19 @@ std::unique_ptr<Terminal> Terminal::Open(std::string_view program, std::string& 
     std::atexit(RestoreAtExit);
     at_exit_set = true;
   }
-  InstallHandlers();
-  return std::unique_ptr<Terminal>(new Terminal(in_fd, out_fd, ColourModeFromEnv(std::getenv("COLORTERM"))));
+  AddEndHook(RestoreTerminal);
+  AddSuspendHooks(LeaveRawMode, EnterRawMode);
+  InstallTerminalSignalHandlers();
+  return std::unique_ptr<Terminal>(new Terminal(program, in_fd, out_fd, ColourModeFromEnv(std::getenv("COLORTERM")),
+                                                GlyphModeForCharset(LocaleCharset())));
 }
 
-Terminal::Terminal(int in_fd, int out_fd, ColourMode mode) : in_fd_(in_fd), out_fd_(out_fd), painter_(mode) {}
+Terminal::Terminal(std::string_view program, int in_fd, int out_fd, ColourMode mode, GlyphMode glyphs)
+    : program_(program),
+      in_fd_(in_fd),
+      out_fd_(out_fd),
+      painter_(mode, glyphs),
+      decoder_(glyphs == GlyphMode::kUtf8, glyphs == GlyphMode::kCp437) {}
 
 Terminal::~Terminal() { RestoreTerminal(); }
 
@@ -353,15 +423,38 @@ void Terminal::Output(std::string_view bytes) {
   }
 }
 
-void Terminal::Present(const Console& console) {
-  if (g_resized) {
-    g_resized = 0;
-    painter_.Invalidate();
+void Terminal::CheckScreen() {
+  const bool resumed = TakeResumed();
+  const bool resized = TakeResized();
+  if (!resumed && !resized) return;
+  int cols = 0, rows = 0;
+  const bool small = TerminalSize(out_fd_, cols, rows) && (cols < kConsoleCols || rows < kConsoleRows);
+  painter_.Invalidate();
+  if (small) {
+    // One line, cut to the width there is, and nothing else until it grows.
+    std::string notice = program_ + ": please make the terminal at least 80 x 25 (it is " + std::to_string(cols) +
+                         " x " + std::to_string(rows) + ")";
+    if (cols > 0 && notice.size() > static_cast<size_t>(cols)) notice.resize(static_cast<size_t>(cols));
+    Output("\x1b[0m\x1b[H\x1b[2J" + notice);
+    too_small_ = true;
+    return;
   }
-  Output(painter_.Paint(console));
+  too_small_ = false;
+  Paint();
+}
+
+void Terminal::Paint() {
+  if (shown_ && !too_small_) Output(painter_.Paint(*shown_));
+}
+
+void Terminal::Present(const Console& console) {
+  shown_ = &console;
+  CheckScreen();
+  Paint();
 }
 
 void Terminal::Poll(KeyQueue& queue) {
+  CheckScreen();
   for (;;) {
     pollfd p{in_fd_, POLLIN, 0};
     int r = ::poll(&p, 1, 0);

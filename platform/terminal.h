@@ -22,12 +22,18 @@ namespace qv {
 
 // Turns terminal input bytes into key codes: plain characters (UTF-8 turned
 // into code page 437), Backspace (127 or 8) as 8, Enter (CR, or a lone LF) as
-// 13, Esc alone as 27, function and cursor keys as 0 and the scan code.
+// 13, Esc alone as 27, function and cursor keys as 0 and the scan code, and
+// Alt with a key (Esc and the key arriving together) as 0 and Alt's scan
+// code, as the old keyboard gave them.
 // Ctrl-C (byte 3) raises the break instead of giving a key. An escape
 // sequence cut off at the end of the input waits for more bytes; Expire()
 // settles it as Esc when no more came.
 class KeyDecoder {
  public:
+  KeyDecoder() = default;
+  // Bytes of 0x80 and above: UTF-8 (the default), code page 437 as they
+  // are, or neither (dropped).
+  KeyDecoder(bool utf8, bool cp437) : utf8_(utf8), cp437_(cp437) {}
   void Feed(std::string_view bytes, KeyQueue& out);
   // True while an Esc or a partial sequence waits for its rest.
   bool Pending() const { return !pending_.empty(); }
@@ -39,6 +45,8 @@ class KeyDecoder {
   size_t DecodeOne(bool final, KeyQueue& out);
   std::string pending_;
   bool last_was_cr_ = false;
+  bool utf8_ = true;
+  bool cp437_ = false;
 };
 
 // ---- drawing ---------------------------------------------------------------
@@ -47,6 +55,13 @@ enum class ColourMode { kAnsi16, kTrueColour };
 
 // kTrueColour when COLORTERM says "truecolor" or "24bit".
 ColourMode ColourModeFromEnv(const char* colorterm);
+
+// How code page 437 characters reach the terminal: as UTF-8, as the bytes
+// themselves (a code page 437 locale), or as their nearest ASCII forms.
+enum class GlyphMode { kUtf8, kCp437, kAscii };
+
+// The glyph mode for a locale's character set (nl_langinfo(CODESET)).
+GlyphMode GlyphModeForCharset(std::string_view charset);
 
 // The escape sequence that sets `attr`. The normal attribute is drawn in the
 // terminal's own default colours so that a program that ends in it leaves
@@ -58,12 +73,14 @@ std::string SgrFor(TextAttr attr, TextAttr normal, ColourMode mode);
 // first call (nothing shown yet) clears the terminal and draws every cell.
 class ScreenPainter {
  public:
-  explicit ScreenPainter(ColourMode mode) : mode_(mode) {}
+  explicit ScreenPainter(ColourMode mode, GlyphMode glyphs = GlyphMode::kUtf8) : mode_(mode), glyphs_(glyphs) {}
   std::string Paint(const Console& console);
   void Invalidate() { valid_ = false; }
 
  private:
+  void AppendGlyph(std::string& out, uint8_t ch) const;
   ColourMode mode_;
+  GlyphMode glyphs_;
   bool valid_ = false;
   int cursor_x_ = 0;
   int cursor_y_ = 0;
@@ -76,15 +93,23 @@ class ScreenPainter {
 // message for the user (`program` names the program).
 std::string TerminalSizeProblem(int out_fd, std::string_view program);
 
+// Empty when a terminal of this type can place the cursor; else the one-line
+// message (a dumb terminal, or none named).
+std::string TerminalTypeProblem(const char* term, std::string_view program);
+
 // Puts the terminal back: modes, colours, cursor shown. Idempotent and safe
 // to call from a signal handler.
 void RestoreTerminal() noexcept;
 
 // Takes over the terminal on `in_fd`/`out_fd` (raw keys, handlers for every
-// way out) and shows the console there.
+// way out) and shows the console there. After a suspend (Ctrl-Z, SIGTSTP)
+// and `fg` it takes raw mode back and draws the whole screen again; when the
+// window is resized it draws again at once, and while it is smaller than
+// 80 x 25 it shows a one-line notice instead, keeping what was typed.
 class Terminal : public ConsoleBackend, public KeySource {
  public:
-  // Nothing and `problem` set when the terminal cannot be used.
+  // Nothing and `problem` set when the terminal cannot be used (too small,
+  // no cursor addressing, not a terminal).
   static std::unique_ptr<Terminal> Open(std::string_view program, std::string& problem, int in_fd = 0,
                                         int out_fd = 1);
   ~Terminal() override;
@@ -96,13 +121,20 @@ class Terminal : public ConsoleBackend, public KeySource {
   bool Ended() const override { return ended_; }
 
  private:
-  Terminal(int in_fd, int out_fd, ColourMode mode);
+  Terminal(std::string_view program, int in_fd, int out_fd, ColourMode mode, GlyphMode glyphs);
   void Output(std::string_view bytes);
+  // Acts on a resize or a return from a suspend: draws everything again, or
+  // the notice while the terminal is too small.
+  void CheckScreen();
+  void Paint();
 
+  std::string program_;
   int in_fd_;
   int out_fd_;
   ScreenPainter painter_;
   KeyDecoder decoder_;
+  const Console* shown_ = nullptr;  // what was last presented
+  bool too_small_ = false;
   uint64_t pending_since_ms_ = 0;
   bool output_failed_ = false;
   bool ended_ = false;  // no key can come any more

@@ -267,8 +267,8 @@ int RunSetup(SetupDevices& d, const SetupFiles& files) {
     con.WriteLn();
     con.Write("Press ENTER to return to DOS...");
   }
-  con.ReadKey();
-  if (control.Aborted()) return control.ExitCode();
+  // The record is written: the end of the input now ends the wait as a key.
+  if (!con.AwaitAnyKey()) return control.ExitCode();
   con.NormVideo();
   con.ClrScr();
   return 0;

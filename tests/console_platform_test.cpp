@@ -59,7 +59,12 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoKeyCodes) {
       {"ctrl-up keeps the key", "\x1b[1;5A", {0, 72}},
       {"unknown sequence dropped", "\x1b[99~x", {'x'}},
       {"unknown final dropped", "\x1b[200zq", {'q'}},
-      {"esc then a key", "\x1b" "a", {27, 'a'}},
+      {"alt-a (esc and a together)", "\x1b" "a", {0, 30}},
+      {"alt-shift-m", "\x1b" "M", {0, 50}},
+      {"alt-q", "\x1b" "q", {0, 16}},
+      {"alt-1, alt-0", "\x1b" "1\x1b" "0", {0, 120, 0, 129}},
+      {"alt with a sign", "\x1b" ",", {0, 0}},
+      {"esc then enter", "\x1b\r", {27, 13}},
       {"utf-8 e acute", "\xc3\xa9", {0x82}},
       {"utf-8 pound", "\xc2\xa3", {0x9c}},
       {"utf-8 with no cp437 form", "\xe2\x82\xac" "a", {'a'}},
@@ -89,6 +94,19 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsWaitForTheirRest) {
   EXPECT_TRUE(q.Empty());
   d.Feed("\xa9", q);
   EXPECT_EQ(Drain(q), (std::vector<uint8_t>{0x82}));
+}
+
+TEST(KeyDecoder, BytesOutsideAsciiFollowTheLocale) {
+  struct Case {
+    bool utf8, cp437;
+    std::vector<uint8_t> want;
+  };
+  for (const Case& c : {Case{true, false, {0x82}}, Case{false, true, {0xc3, 0xa9}}, Case{false, false, {}}}) {
+    KeyDecoder d(c.utf8, c.cp437);
+    KeyQueue q;
+    d.Feed("\xc3\xa9", q);
+    EXPECT_EQ(Drain(q), c.want) << c.utf8 << c.cp437;
+  }
 }
 
 TEST(KeyDecoder, ALoneEscSettlesAsTheEscKey) {

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "common/record.h"
@@ -56,20 +58,54 @@ class SetupTest : public ::testing::Test {
   }
   // Runs the program; when the typed keys run out, the run ends there (exit 1)
   // and the screen stays as it was at that wait.
+  // Runs the program. When the typed keys run out the input has ended; the
+  // screen as it was at that wait is kept for the checks (the program's last
+  // wait ends with the input and goes on to clear the screen).
   int Run() {
     control_ = ProgramControl();  // a fresh run
+    wait_screen_.clear();
+    keys_.at_end = [this] {
+      for (int y = 1; y <= kConsoleRows; ++y)
+        for (int x = 1; x <= kConsoleCols; ++x) wait_screen_.push_back(con_.At(x, y));
+      wait_x_ = con_.WhereX();
+      wait_y_ = con_.WhereY();
+    };
     SetupDevices devices{&con_, &speaker_, &clock_, &control_};
     return RunSetup(devices, files_);
   }
-  std::string Row(int y) { return con_.RowText(y); }
+  // The screen at the wait where the keys ran out (else as it is now).
+  const Cell& At(int x, int y) const {
+    return wait_screen_.empty() ? con_.At(x, y)
+                                : wait_screen_[static_cast<size_t>((y - 1) * kConsoleCols + (x - 1))];
+  }
+  std::string Row(int y) const {
+    std::string row;
+    for (int x = 1; x <= kConsoleCols; ++x) row.push_back(static_cast<char>(At(x, y).ch));
+    return row;
+  }
+  int WhereX() const { return wait_screen_.empty() ? con_.WhereX() : wait_x_; }
+  int WhereY() const { return wait_screen_.empty() ? con_.WhereY() : wait_y_; }
+
+  // Scripted keys that note the moment they run out.
+  class Keys : public ScriptedKeyboard {
+   public:
+    std::function<void()> at_end;
+    bool Ended() override {
+      const bool ended = ScriptedKeyboard::Ended();
+      if (ended && at_end) std::exchange(at_end, nullptr)();
+      return ended;
+    }
+  };
   bool RecordExists() { return fs::exists(record_); }
 
   test::BreakGuard break_guard_;
   fs::path dir_;
   std::string record_;
   ProgramControl control_;
-  ScriptedKeyboard keys_;
+  Keys keys_;
   Console con_{keys_, control_, nullptr, ConsoleOptions{kNormal}};
+  std::vector<Cell> wait_screen_;
+  int wait_x_ = 0, wait_y_ = 0;
   VirtualClock clock_;
   RecordingSpeaker speaker_;
   SetupFiles files_;
@@ -82,10 +118,25 @@ TEST_F(SetupTest, ValidEntryWritesOneRecordAndEndsOnABlankScreen) {
   EXPECT_EQ(ReadFile(record_), RecordFileImage("05051960xSample Name"));
   EXPECT_EQ(keys_.Queue().Size(), 1u);  // the second code of F1 is not read
   for (int y = 1; y <= 25; ++y) EXPECT_EQ(Row(y), std::string(80, ' '));
-  EXPECT_EQ(con_.At(40, 12).attr, kNormal);
-  EXPECT_EQ(con_.WhereX(), 1);
-  EXPECT_EQ(con_.WhereY(), 1);
+  EXPECT_EQ(At(40, 12).attr, kNormal);
+  EXPECT_EQ(WhereX(), 1);
+  EXPECT_EQ(WhereY(), 1);
   EXPECT_EQ(con_.Current(), kNormal);
+}
+
+TEST_F(SetupTest, InputThatEndsAfterTheWriteEndsTheLastWaitLikeAKey) {
+  TypeValid();  // and then the input ends, as a pipe does
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(ReadFile(record_), RecordFileImage("05051960xSample Name"));
+  EXPECT_FALSE(control_.EndRequested()) << control_.Message();
+  for (int y = 1; y <= 25; ++y) EXPECT_EQ(con_.RowText(y), std::string(80, ' ')) << y;
+}
+
+TEST_F(SetupTest, InputThatEndsInTheFormWritesNothing) {
+  Type("Sample Name");
+  Type("05");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_FALSE(RecordExists());
 }
 
 TEST_F(SetupTest, BannerRows) {
@@ -97,8 +148,8 @@ TEST_F(SetupTest, BannerRows) {
   EXPECT_EQ(Row(1), edge);
   EXPECT_EQ(Row(15), edge);
   for (int y = 2; y <= 14; ++y) {
-    EXPECT_EQ(con_.At(1, y).ch, y % 2 ? 254 : 219) << y;
-    EXPECT_EQ(con_.At(80, y).ch, y % 2 ? 219 : 254) << y;
+    EXPECT_EQ(At(1, y).ch, y % 2 ? 254 : 219) << y;
+    EXPECT_EQ(At(80, y).ch, y % 2 ? 219 : 254) << y;
   }
   auto inner = [&](int y) { return Row(y).substr(1, 78); };
   EXPECT_EQ(inner(3), "       -          QUORVALE v2.2 CONFIGURATION GENERATOR               -       ");
@@ -110,9 +161,9 @@ TEST_F(SetupTest, BannerRows) {
   EXPECT_EQ(inner(13).substr(7), "information are desired...                                             ");
   for (int y : {2, 6, 9, 14}) EXPECT_EQ(inner(y), std::string(78, ' ')) << y;
   for (int y : {4, 5}) {
-    EXPECT_EQ(con_.At(9, y).ch, '-');
-    EXPECT_EQ(con_.At(72, y).ch, '-');
-    EXPECT_EQ(con_.At(40, y).attr, (TextAttr{3, 1, false}));
+    EXPECT_EQ(At(9, y).ch, '-');
+    EXPECT_EQ(At(72, y).ch, '-');
+    EXPECT_EQ(At(40, y).attr, (TextAttr{3, 1, false}));
   }
   struct Spot {
     int x, y;
@@ -120,13 +171,13 @@ TEST_F(SetupTest, BannerRows) {
   };
   for (Spot s : {Spot{1, 1, 11}, {9, 3, 11}, {20, 3, 14}, {72, 3, 11}, {9, 8, 11}, {17, 8, 15}, {30, 8, 15},
                  {31, 8, 11}, {9, 13, 11}, {80, 15, 11}})
-    EXPECT_EQ(con_.At(s.x, s.y).attr, (TextAttr{s.fg, 1, false})) << s.x << "," << s.y;
+    EXPECT_EQ(At(s.x, s.y).attr, (TextAttr{s.fg, 1, false})) << s.x << "," << s.y;
   EXPECT_EQ(Row(16), std::string(80, ' '));
 }
 
 TEST_F(SetupTest, SuccessScreenAtTheFinalWait) {
   TypeValid();
-  EXPECT_EQ(Run(), 1);  // stopped at the final key wait
+  EXPECT_EQ(Run(), 0);  // the input ended at the final key wait, which ends it like a key
   auto field = [&](int y, int x, size_t n) { return Row(y).substr(static_cast<size_t>(x - 1), n); };
   EXPECT_EQ(field(17, 9, 64), "Please enter your first & last name:  Sample Name" + std::string(15, ' '));
   EXPECT_EQ(field(19, 9, 44), "Please enter your Birth Month (2 digits): 05");
@@ -135,20 +186,20 @@ TEST_F(SetupTest, SuccessScreenAtTheFinalWait) {
   for (int y : {16, 18, 20, 22, 24}) EXPECT_EQ(Row(y), std::string(80, ' ')) << y;
   EXPECT_EQ(field(25, 1, 72),
             "         Operation Complete!          Press ANY KEY to return to DOS... ");
-  EXPECT_EQ(con_.At(8, 25).attr, (TextAttr{10, 1, false}));
-  EXPECT_EQ(con_.At(9, 25).attr, (TextAttr{15, 3, true}));
-  EXPECT_EQ(con_.At(28, 25).attr, (TextAttr{15, 3, true}));
-  EXPECT_EQ(con_.At(29, 25).attr, (TextAttr{1, 3, false}));
-  EXPECT_EQ(con_.At(72, 25).attr, (TextAttr{1, 3, false}));
-  EXPECT_EQ(con_.At(73, 25).attr, (TextAttr{11, 1, false}));  // as the banner cleared it
+  EXPECT_EQ(At(8, 25).attr, (TextAttr{10, 1, false}));
+  EXPECT_EQ(At(9, 25).attr, (TextAttr{15, 3, true}));
+  EXPECT_EQ(At(28, 25).attr, (TextAttr{15, 3, true}));
+  EXPECT_EQ(At(29, 25).attr, (TextAttr{1, 3, false}));
+  EXPECT_EQ(At(72, 25).attr, (TextAttr{1, 3, false}));
+  EXPECT_EQ(At(73, 25).attr, (TextAttr{11, 1, false}));  // as the banner cleared it
   // Boxes: the name box 46..72, typed text black on light grey.
-  EXPECT_EQ(con_.At(46, 17).attr, (TextAttr{0, 7, false}));
-  EXPECT_EQ(con_.At(47, 17), (Cell{'S', {0, 7, false}}));
-  EXPECT_EQ(con_.At(72, 17).attr, (TextAttr{0, 7, false}));
-  EXPECT_EQ(con_.At(73, 17).attr.bg, 1);
-  EXPECT_EQ(con_.At(53, 23), (Cell{'0', {0, 7, false}}));
-  EXPECT_EQ(con_.WhereX(), 1);
-  EXPECT_EQ(con_.WhereY(), 14);
+  EXPECT_EQ(At(46, 17).attr, (TextAttr{0, 7, false}));
+  EXPECT_EQ(At(47, 17), (Cell{'S', {0, 7, false}}));
+  EXPECT_EQ(At(72, 17).attr, (TextAttr{0, 7, false}));
+  EXPECT_EQ(At(73, 17).attr.bg, 1);
+  EXPECT_EQ(At(53, 23), (Cell{'0', {0, 7, false}}));
+  EXPECT_EQ(WhereX(), 1);
+  EXPECT_EQ(WhereY(), 14);
 }
 
 constexpr const char* kSixtyLetters = "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn";
@@ -172,13 +223,13 @@ TEST_P(SetupRefusalTest, ShowsTheBlinkingMessageWithTheWarbleAndAsksAgain) {
   const std::string msg = c.message;
   EXPECT_EQ(Row(c.error_row), std::string(8, ' ') + msg + std::string(72 - msg.size(), ' '));
   const TextAttr want{static_cast<uint8_t>(c.colour & 15), 1, true};
-  EXPECT_EQ(con_.At(9, c.error_row).attr, want);
-  EXPECT_EQ(con_.At(80, c.error_row).attr, want);
+  EXPECT_EQ(At(9, c.error_row).attr, want);
+  EXPECT_EQ(At(80, c.error_row).attr, want);
   // The field is asked again: prompt and empty box redrawn, cursor in it.
   const FieldLayout& f = LayoutOf(static_cast<Field>(c.lines.size() - 1));
   EXPECT_EQ(Row(f.prompt_row).substr(8, std::string(f.prompt).size()), f.prompt);
   EXPECT_EQ(Row(f.prompt_row).substr(8 + std::string(f.prompt).size()), std::string(80 - 8 - std::string(f.prompt).size(), ' '));
-  EXPECT_EQ(con_.WhereY(), f.prompt_row);
+  EXPECT_EQ(WhereY(), f.prompt_row);
   EXPECT_FALSE(RecordExists());
   // A warble (80,080 steps and silence) came right after the refused entry,
   // then the chirp of the new attempt.
@@ -293,8 +344,8 @@ TEST_F(SetupTest, ErrorStaysWhileAskedAgainAndGoesWithTheNextPrompt) {
   Type("05");
   Run();  // ends at the day
   EXPECT_EQ(Row(18), std::string(80, ' '));
-  EXPECT_EQ(con_.At(9, 18).attr, (TextAttr{10, 1, false}));
-  EXPECT_EQ(con_.WhereY(), 21);
+  EXPECT_EQ(At(9, 18).attr, (TextAttr{10, 1, false}));
+  EXPECT_EQ(WhereY(), 21);
 }
 
 TEST_F(SetupTest, ALongEntryIsWipedWhenAskedAgain) {
@@ -341,7 +392,7 @@ TEST_F(SetupTest, WriteFailureReportsAtTheCursorAndEndsWithTheNumber) {
     char want[40];
     std::snprintf(want, sizeof want, "Runtime error %03d at 0000:0327.", error);
     EXPECT_EQ(Row(23).substr(8, 31), want);
-    EXPECT_EQ(con_.WhereY(), 24);
+    EXPECT_EQ(WhereY(), 24);
     EXPECT_EQ(Row(25), std::string(80, ' '));  // no outcome screen
     EXPECT_TRUE(keys_.Queue().Empty());
   }
@@ -360,10 +411,10 @@ TEST_F(SetupTest, ReadOnlyRecordFileFailsWith5AndStaysAsItWas) {
 TEST_F(SetupTest, CompletionCheckThatFindsNothingShowsTheFailureLines) {
   files_.fsearch = [](std::string_view, std::string_view) { return std::string(); };
   TypeValid();
-  EXPECT_EQ(Run(), 1);  // at the final wait
+  EXPECT_EQ(Run(), 0);  // the input ended at the final wait
   EXPECT_EQ(Row(24).substr(0, 55), "CFG File not created, please run this program again... ");
   EXPECT_EQ(Row(25).substr(0, 32), "Press ENTER to return to DOS... ");
-  EXPECT_EQ(con_.At(1, 24).attr, (TextAttr{10, 1, false}));
+  EXPECT_EQ(At(1, 24).attr, (TextAttr{10, 1, false}));
   EXPECT_EQ(speaker_.Calls().back(), 0);
   EXPECT_EQ(speaker_.Calls().size(), 4 * 152u);  // no completion tune
   keys_.Queue().Clear();
