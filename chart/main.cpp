@@ -79,16 +79,12 @@ int main(int argc, char** argv) {
   const qv::ParsedOptions parsed = qv::ParseChartOptions(argc, argv);
   if (!parsed.error.empty()) return UsageError(parsed.error);
   const qv::ChartOptions& options = parsed.options;
-  if (options.help) {
-    std::fputs(qv::kChartUsage, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
-  if (options.version) {
-    std::printf("qvchart (Quorvale) %s\n", qv::kVersion);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
+  if (options.help) return qv::WriteOutput(qv::kChartUsage, stdout, stderr);
+  if (options.version) return qv::WriteOutput(std::string("qvchart (Quorvale) ") + qv::kVersion + "\n", stdout, stderr);
 
   qv::RecordFile record;
+  if (!options.snapshot_path.empty() && qv::SameFile(options.snapshot_path, record.Name()))
+    return UsageError("the picture would overwrite the record " + record.Name() + "; give --snapshot another file");
   const qv::Date today = qv::RealClock(options.date).GetDate();
   if (options.mode != qv::ChartMode::kChart) {
     return qv::RunReport(record, today, options.mode == qv::ChartMode::kJson, stdout, stderr);

@@ -1,14 +1,19 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "common/record.h"
+#include "platform/signals.h"
 
 namespace qv {
 namespace {
@@ -162,67 +167,180 @@ WriteHooks SystemWriteHooks() {
   return hooks;
 }
 
-int WriteBirthRecord(std::string_view text, const std::string& name) {
-  return WriteBirthRecord(text, name, SystemWriteHooks());
+namespace {
+
+// The temp file being written, for the signal handler that removes it.
+char g_pending_temp[4096];
+volatile std::sig_atomic_t g_have_pending_temp = 0;
+
+void RemovePendingTemp() noexcept {
+  if (g_have_pending_temp) {
+    unlink(g_pending_temp);
+    g_have_pending_temp = 0;
+  }
 }
 
-// The new record goes to a temporary file beside the old one and replaces
-// it only once it is on disk, so a full disk or a failing device never
-// costs the old record.
-int WriteBirthRecord(std::string_view text, const std::string& name, const WriteHooks& hooks) {
+void SetPendingTemp(const std::string& path) {
+  g_have_pending_temp = 0;
+  if (path.size() >= sizeof g_pending_temp) return;
+  std::memcpy(g_pending_temp, path.c_str(), path.size() + 1);
+  g_have_pending_temp = 1;
+}
+
+// The file a path names after following its symbolic links (a dangling
+// link gives the path it points to, which the write then creates).
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st{};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size() - 1);
+    if (n < 0) return path;
+    std::string next(target.data(), static_cast<size_t>(n));
+    if (next.empty()) return path;
+    path = next.front() == '/' ? next : FolderOf(path) + "/" + next;
+  }
+  return path;  // a loop: the open fails with its own error
+}
+
+bool TempNameOf(const std::string& base, std::string_view name) {
+  if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.') return false;
+  for (char c : name.substr(base.size() + 1)) {
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!alnum) return false;
+  }
+  return true;
+}
+
+std::string BaseName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+WriteResult Failure(int error, std::string reason) { return WriteResult{error, std::move(reason)}; }
+
+WriteResult ErrnoFailure(int err) { return Failure(DosErrorFromErrno(err), std::strerror(err)); }
+
+}  // namespace
+
+WriteResult ReplaceFile(const std::string& given, std::string_view bytes, const WriteHooks& hooks) {
+  InstallEndSignalHandlers();
+  static const bool hook_added = (AddEndHook(RemovePendingTemp), true);
+  (void)hook_added;
+
+  const std::string path = FollowLinks(given);
   struct stat st{};
-  mode_t mode = 0;
-  if (stat(name.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode) || ReadOnlyFile(st)) return 5;
-    if (access(name.c_str(), W_OK) != 0) return DosErrorFromErrno(errno);
-    mode = st.st_mode & 07777;
+  bool existed = false;
+  if (stat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return Failure(5, "not a regular file");
+    if (ReadOnlyFile(st)) return Failure(5, "the file is read-only");
+    if (access(path.c_str(), W_OK) != 0) return ErrnoFailure(errno);
+    existed = true;
   } else if (errno != ENOENT) {
-    return DosErrorFromErrno(errno);
-  } else if (const int err = LookupError(errno, name); err != 2) {
-    return err;
+    return ErrnoFailure(errno);
+  } else if (const int err = LookupError(errno, path); err != 2) {
+    return Failure(err, "no such folder");
+  }
+
+  std::string tmp = path + ".XXXXXX";
+  std::vector<char> name(tmp.begin(), tmp.end());
+  name.push_back('\0');
+  const int fd = mkstemp(name.data());
+  if (fd < 0) {
+    const int err = errno;
+    // A folder that went away meanwhile is "path not found", as it was.
+    return Failure(err == ENOENT ? LookupError(err, path) : DosErrorFromErrno(err), std::strerror(err));
+  }
+  tmp.assign(name.data());
+  SetPendingTemp(tmp);
+  // Held while it is written, so that a stale-file sweep leaves it alone.
+  flock(fd, LOCK_EX);
+
+  auto fail = [&](WriteResult result, bool open) {
+    if (open) close(fd);
+    unlink(tmp.c_str());
+    g_have_pending_temp = 0;
+    return result;
+  };
+
+  // The old file's mode, owner and group; a new file gets the usual mode.
+  mode_t mode = 0;
+  if (existed) {
+    mode = st.st_mode & 07777;
+    if (st.st_uid != geteuid() || st.st_gid != getegid()) {
+      // Only root may give a file away; a group change may be allowed too.
+      if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // Keeps our own owner and group where neither is allowed.
+      }
+    }
   } else {
     const mode_t mask = umask(0);
     umask(mask);
     mode = 0666 & ~mask;
   }
+  if (fchmod(fd, mode) != 0) return fail(ErrnoFailure(errno), true);
 
-  std::string tmp = name + ".XXXXXX";
-  std::vector<char> path(tmp.begin(), tmp.end());
-  path.push_back('\0');
-  const int fd = mkstemp(path.data());
-  if (fd < 0) return DosErrorFromErrno(errno);
-  tmp.assign(path.data());
-
-  auto fail = [&](int error, bool open) {
-    if (open) close(fd);
-    unlink(tmp.c_str());
-    return error;
-  };
-
-  if (fchmod(fd, mode) != 0) return fail(DosErrorFromErrno(errno), true);
-  const RecordBytes bytes = RecordBytesFromText(text);
   std::size_t done = 0;
   while (done < bytes.size()) {
     errno = 0;
     const long n = hooks.write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(DosErrorFromErrno(errno), true);
+      return fail(ErrnoFailure(errno), true);
     }
-    if (n == 0) return fail(101, true);  // nothing more went to disk
+    if (n == 0) return fail(Failure(101, "the disk is full"), true);  // nothing more went to disk
     done += static_cast<std::size_t>(n);
   }
-  if (hooks.fsync(fd) != 0) return fail(DosErrorFromErrno(errno), true);
-  if (close(fd) != 0) return fail(DosErrorFromErrno(errno), false);
-  if (rename(tmp.c_str(), name.c_str()) != 0) return fail(DosErrorFromErrno(errno), false);
+  if (hooks.fsync(fd) != 0) return fail(ErrnoFailure(errno), true);
+  if (close(fd) != 0) return fail(ErrnoFailure(errno), false);
+  if (rename(tmp.c_str(), path.c_str()) != 0) return fail(ErrnoFailure(errno), false);
+  g_have_pending_temp = 0;
 
-  // Make the rename itself durable; the record is in place either way.
-  const int dir = open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Make the rename itself durable; the file is in place either way.
+  const int dir = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     fsync(dir);
     close(dir);
   }
-  return 0;
+  return {};
+}
+
+void RemoveStaleTempFiles(const std::string& given, uint64_t max_size) {
+  const std::string path = FollowLinks(given);
+  const std::string folder = FolderOf(path);
+  const std::string base = BaseName(path);
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!TempNameOf(base, name)) continue;
+    const std::string candidate = folder + "/" + name;
+    const int fd = open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat st{};
+    // A writer still at work holds its lock; a killed one holds none.
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= max_size &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      unlink(candidate.c_str());
+    }
+    close(fd);
+  }
+  closedir(dir);
+}
+
+int WriteBirthRecord(std::string_view text, const std::string& name) {
+  return WriteBirthRecord(text, name, SystemWriteHooks());
+}
+
+int WriteBirthRecord(std::string_view text, const std::string& name, const WriteHooks& hooks) {
+  RemoveStaleTempFiles(name, kRecordSize);
+  const RecordBytes bytes = RecordBytesFromText(text);
+  return ReplaceFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), hooks).error;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa{}, sb{};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 std::string GetDir() {

@@ -40,11 +40,7 @@ class RecordFile : public RecordSource {
   std::string path_;
 };
 
-// Writes `text` (at most 35 bytes) as the one and only record, replacing the
-// file only when the new one is safely on disk. Returns 0 or the error number.
-int WriteBirthRecord(std::string_view text, const std::string& name = kRecordFileName);
-
-// The system calls the writer goes through; tests replace them to act out a
+// The system calls the writers go through; tests replace them to act out a
 // full disk or a failing device. Each returns as its system call does
 // (-1 with errno set on failure).
 struct WriteHooks {
@@ -52,7 +48,38 @@ struct WriteHooks {
   std::function<int(int fd)> fsync;
 };
 WriteHooks SystemWriteHooks();
+
+// What a write came to: error 0, or the old error number and a reason a
+// person can read.
+struct WriteResult {
+  int error = 0;
+  std::string reason;
+};
+
+// Puts `bytes` in the file at `path`, whole or not at all. Through a
+// symbolic link the file it names is written. The bytes go to a temp file in
+// that file's folder (named after it: "NAME.XXXXXX"), which is synced and
+// renamed over it only when it is complete; the new file keeps the old one's
+// owner, group and mode where the process may give them. On any failure, and
+// when the program is ended by a signal meanwhile, the temp file is removed
+// and the old file stays as it was. A path that exists and is not a regular
+// file, or a file that may not be written, is refused (error 5) untouched.
+WriteResult ReplaceFile(const std::string& path, std::string_view bytes, const WriteHooks& hooks = SystemWriteHooks());
+
+// Removes the temp files that ReplaceFile left for `path` when a program was
+// killed in the middle (a kill that no handler sees): files of its naming,
+// regular, at most `max_size` bytes, and held by no writer that still runs.
+// Other files are never touched.
+void RemoveStaleTempFiles(const std::string& path, uint64_t max_size);
+
+// Writes `text` (at most 35 bytes) as the one and only record, replacing the
+// file only when the new one is safely on disk (ReplaceFile). Returns 0 or
+// the error number.
+int WriteBirthRecord(std::string_view text, const std::string& name = kRecordFileName);
 int WriteBirthRecord(std::string_view text, const std::string& name, const WriteHooks& hooks);
+
+// True when both paths name the same existing file (also through links).
+bool SameFile(const std::string& a, const std::string& b);
 
 // The current directory ("/home/user" style), and the file search: the bare
 // name first, then the name in each directory of `dirs` (separated by ';').

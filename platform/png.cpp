@@ -6,10 +6,10 @@
 
 namespace qv {
 
-bool WritePng(const std::string& path, const uint8_t* pixels, const Palette& palette, std::string* error) {
+std::string EncodePng(const uint8_t* pixels, const Palette& palette, std::string* error) {
   if (pixels == nullptr) {
     if (error) *error = "no picture to write";
-    return false;
+    return {};
   }
   std::array<uint8_t, 16 * 3> colormap{};
   for (size_t i = 0; i < 16; ++i) {
@@ -24,12 +24,21 @@ bool WritePng(const std::string& path, const uint8_t* pixels, const Palette& pal
   image.height = kScreenHeight;
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 16;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, pixels, kScreenWidth, colormap.data())) {
-    if (error) *error = path + ": " + image.message;
+  // First the size, then the bytes.
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, kScreenWidth, colormap.data())) {
+    if (error) *error = image.message;
     png_image_free(&image);
-    return false;
+    return {};
   }
-  return true;
+  std::string bytes(size, '\0');
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, kScreenWidth, colormap.data())) {
+    if (error) *error = image.message;
+    png_image_free(&image);
+    return {};
+  }
+  bytes.resize(size);
+  return bytes;
 }
 
 }  // namespace qv

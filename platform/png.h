@@ -1,6 +1,6 @@
 #pragma once
 // Pictures of a graphics page: 640 x 350 colour indices with their palette,
-// written as a PNG file.
+// as the bytes of an indexed-colour PNG file.
 #include <cstdint>
 #include <string>
 
@@ -8,8 +8,8 @@
 
 namespace qv {
 
-// Writes an indexed-colour PNG. On failure returns false and, when `error` is
-// given, a readable reason.
-bool WritePng(const std::string& path, const uint8_t* pixels, const Palette& palette, std::string* error);
+// The PNG file's bytes; empty on failure, with a readable reason in `error`
+// when given. Writing the bytes to a file is the file layer's job.
+std::string EncodePng(const uint8_t* pixels, const Palette& palette, std::string* error);
 
 }  // namespace qv

@@ -1,10 +1,12 @@
 // qvsetup: asks for the person's name and birth date and writes QV_CYC.CFG.
 // This is where its devices are assembled and handed to the form.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "common/record.h"
 #include "common/version.h"
 #include "platform/console.h"
 #include "platform/control.h"
@@ -25,6 +27,16 @@ constexpr const char* kUsage =
     "  --help     this text\n"
     "  --version  the version\n";
 
+// Writes a text for the user to stdout; a failed write is said on stderr.
+int Say(const std::string& text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) == 0 && written) return 0;
+  const int cause = errno;
+  std::fprintf(stderr, "qvsetup: cannot write the output: %s\n", cause != 0 ? std::strerror(cause) : "write error");
+  return 1;
+}
+
 qv::SetupFiles RecordFileServices() {
   qv::SetupFiles files;
   files.write_record = [](std::string_view text) { return qv::WriteBirthRecord(text); };
@@ -37,17 +49,14 @@ qv::SetupFiles RecordFileServices() {
 
 int main(int argc, char** argv) {
   if (argc > 1) {
-    if (std::strcmp(argv[1], "--help") == 0 && argc == 2) {
-      std::fputs(kUsage, stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    if (std::strcmp(argv[1], "--version") == 0 && argc == 2) {
-      std::printf("qvsetup %s\n", qv::kVersion);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    }
+    if (std::strcmp(argv[1], "--help") == 0 && argc == 2) return Say(kUsage);
+    if (std::strcmp(argv[1], "--version") == 0 && argc == 2) return Say(std::string("qvsetup ") + qv::kVersion + "\n");
     std::fprintf(stderr, "qvsetup: takes no arguments (unknown: %s); try qvsetup --help\n", argv[1]);
     return 2;
   }
+
+  // Temp files that a killed earlier run left beside the record go first.
+  qv::RemoveStaleTempFiles(qv::kRecordFileName, qv::kRecordSize);
 
   std::string problem;
   std::unique_ptr<qv::Terminal> terminal = qv::Terminal::Open("qvsetup", problem);

@@ -2,12 +2,16 @@
 // modes, the snapshot, and the start-up without a window.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "common/record.h"
@@ -85,7 +89,7 @@ TEST_F(QvchartRun, DamagedRecordFiles) {
     std::string image;
     bool read_only;
     int code;
-    std::string out_start;
+    std::string err_start;  // how the telling lines on stderr begin
   };
   const std::string error_stat = "\nErrorStat = TRUE --- LINE 160\n";
   const Case cases[] = {
@@ -103,7 +107,8 @@ TEST_F(QvchartRun, DamagedRecordFiles) {
     for (const char* mode : {"--json", "--report"}) {
       const RunResult r = Chart(std::string(mode) + " --date 1993-06-10");
       EXPECT_EQ(r.code, c.code) << c.what << " " << mode;
-      EXPECT_EQ(r.out.substr(0, c.out_start.size()), c.out_start) << c.what << " " << mode;
+      EXPECT_EQ(r.err.substr(0, c.err_start.size()), c.err_start) << c.what << " " << mode;
+      EXPECT_EQ(r.out, "") << c.what << " " << mode << ": the output holds a whole report or nothing";
     }
   }
 }
@@ -164,6 +169,76 @@ TEST_F(QvchartRun, WithoutItsWindowModuleTheChartEndsWithTheGraphicsError) {
   const std::string json = "cd '" + dir_.string() + "' && QV_MODULE_DIR=/nonexistent '" QVCHART_PATH
                            "' --json --date 1993-06-10 >out.txt 2>err.txt";
   EXPECT_EQ(std::system(json.c_str()), 0);
+}
+
+TEST_F(QvchartRun, SnapshotNeverHarmsAPathItCannotWrite) {
+  Record(RecordFileImage("05051960xSample Name"));
+  fs::create_directory(dir_ / "folder");
+  ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0644), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(mknod((dir_ / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);  // like /dev/full
+  }
+  struct Case {
+    const char* what;
+    std::string target;
+    int code;
+  };
+  std::vector<Case> cases = {
+      {"a folder", "folder", 1},
+      {"a pipe", "pipe", 1},
+      {"a missing folder", "nowhere/chart.png", 1},
+      {"the record itself", "QV_CYC.CFG", 2},
+      {"the record by another path", "../" + dir_.filename().string() + "/./QV_CYC.CFG", 2},
+  };
+  if (root) cases.push_back({"a device", "full", 1});
+  fs::create_symlink(dir_ / "QV_CYC.CFG", dir_ / "link.png");
+  cases.push_back({"a link to the record", "link.png", 2});
+  for (const Case& c : cases) {
+    const RunResult r = Chart("--date 1993-06-10 --snapshot '" + c.target + "'");
+    EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find("qvchart: "), std::string::npos) << c.what;
+    EXPECT_EQ(Slurp(dir_ / "QV_CYC.CFG"), RecordFileImage("05051960xSample Name")) << c.what;
+  }
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+  EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
+  if (root) {
+    EXPECT_TRUE(fs::is_character_file(dir_ / "full"));
+  }
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
+  for (const std::string& n : names) EXPECT_EQ(n.find(".png."), std::string::npos) << n << " left behind";
+}
+
+TEST_F(QvchartRun, OptionsThatCannotGoTogetherAreRefused) {
+  Record(RecordFileImage("05051960xSample Name"));
+  for (const char* args : {"--report --snapshot x.png", "--snapshot y.png --json"}) {
+    const RunResult r = Chart(args);
+    EXPECT_EQ(r.code, 2) << args;
+    EXPECT_NE(r.err.find("--snapshot"), std::string::npos) << args;
+    EXPECT_FALSE(fs::exists(dir_ / "x.png") || fs::exists(dir_ / "y.png")) << args;
+  }
+}
+
+TEST_F(QvchartRun, AFailedWriteToTheOutputIsAnError) {
+  Record(RecordFileImage("05051960xSample Name"));
+  for (const char* args : {"--report --date 1993-06-10", "--json --date 1993-06-10", "--help", "--version"}) {
+    const std::string cmd = "cd '" + dir_.string() + "' && '" QVCHART_PATH "' " + args + " >/dev/full 2>err.txt";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << args;
+    EXPECT_NE(WEXITSTATUS(status), 0) << args;
+    EXPECT_NE(Slurp(dir_ / "err.txt").find("cannot write the output"), std::string::npos) << args;
+  }
+}
+
+TEST_F(QvchartRun, ZeroBytesInANameShowAsBlanks) {
+  std::string image = RecordFileImage("05051960xAnn");
+  image[0] = 35;  // the length byte counts the zero filler too
+  Record(image);
+  const RunResult r = Chart("--report --date 1993-06-10");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.find('\0'), std::string::npos);
+  EXPECT_NE(r.out.find("Name: Ann" + std::string(22, ' ') + "\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

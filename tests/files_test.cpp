@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <functional>
+#include <set>
 
 #include "common/record.h"
 
@@ -119,6 +125,106 @@ TEST_F(FilesTest, RefusedWritesLeaveTheOldRecord) {
   fs::create_directory(path_);
   EXPECT_EQ(WriteBirthRecord("12311999xOther", path_), 5);
   EXPECT_EQ(WriteBirthRecord("12311999xOther", (dir_ / "no" / kRecordFileName).string()), 3);
+  fs::remove(path_);
+  ASSERT_EQ(mkfifo(path_.c_str(), 0644), 0);
+  const WriteResult fifo = ReplaceFile(path_, "x");
+  EXPECT_EQ(fifo.error, 5);
+  EXPECT_EQ(fifo.reason, "not a regular file");
+  EXPECT_TRUE(fs::is_fifo(path_)) << "left as it was";
+  EXPECT_EQ(Others(), 0);
+}
+
+TEST_F(FilesTest, TheRecordKeepsItsIdentityWhenReplaced) {
+  const fs::path real = dir_ / "people" / "anna.cfg";
+  fs::create_directory(dir_ / "people");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a symbolic link to the record", [&] { std::ofstream(real) << RecordFileImage("01011950xOld"); }},
+      {"a link to a record not yet made", [&] { fs::remove(real); }},
+  };
+  for (const Case& c : cases) {
+    fs::remove(path_);
+    c.make();
+    fs::create_symlink(real, path_);
+    ASSERT_EQ(WriteBirthRecord("05051960xSample Name", path_), 0) << c.what;
+    EXPECT_TRUE(fs::is_symlink(path_)) << c.what << ": the link stays a link";
+    EXPECT_EQ(Get(), RecordFileImage("05051960xSample Name")) << c.what;
+    int temps = 0;
+    for (const auto& e : fs::directory_iterator(dir_ / "people")) temps += e.path() != real;
+    EXPECT_EQ(temps, 0) << c.what;
+  }
+  // Run by root in somebody's folder, the record stays that person's.
+  if (geteuid() == 0) {
+    fs::remove(path_);
+    Put(RecordFileImage("01011950xOld"));
+    ASSERT_EQ(chown(path_.c_str(), 4321, 4322), 0);
+    chmod(path_.c_str(), 0600);
+    ASSERT_EQ(WriteBirthRecord("05051960xSample Name", path_), 0);
+    struct stat st{};
+    ASSERT_EQ(stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+}
+
+TEST_F(FilesTest, StaleTempFilesOfOurNamingAreSweptAndNothingElse) {
+  const std::string base = path_ + ".";
+  Put(RecordFileImage("01011950xOld"), base + "aB3xY9");       // left by a killed writer: swept
+  Put(RecordFileImage("01011950xOld"), base + "QQQQQQ");       // swept too
+  Put(RecordFileImage("01011950xOld"), base + "busy01");       // a writer still at work: kept
+  Put(std::string(1000, 'x'), base + "big123");                // too big to be ours: kept
+  Put("x", base + "abc12");                                    // not our naming: kept
+  Put("x", base + "abc-12");                                   // not our naming: kept
+  Put("x", (dir_ / "notes.txt").string());                     // kept
+  const int busy = open((base + "busy01").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(busy, LOCK_EX), 0);
+  RemoveStaleTempFiles(path_, kRecordSize);
+  close(busy);
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir_)) left.insert(e.path().filename().string());
+  const std::string name = kRecordFileName;
+  EXPECT_EQ(left, (std::set<std::string>{name + ".busy01", name + ".big123", name + ".abc12", name + ".abc-12",
+                                         "notes.txt"}));
+}
+
+// A writer ended by a signal in the middle of the write leaves the old
+// record and no temp file; one killed outright leaves a temp file that the
+// next write sweeps away.
+TEST_F(FilesTest, AWriterEndedMidWayLeavesTheOldRecordAndNoLitter) {
+  const std::string old = RecordFileImage("01011950xOld");
+  for (int sig : {SIGTERM, SIGHUP, SIGKILL}) {
+    Put(old);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      WriteHooks hooks = SystemWriteHooks();
+      hooks.fsync = [&ready](int) {
+        const char c = 'w';
+        if (write(ready[1], &c, 1) != 1) _exit(3);
+        pause();  // the signal comes here, between the write and the rename
+        return 0;
+      };
+      WriteBirthRecord("05051960xSample Name", path_, hooks);
+      _exit(0);
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    kill(child, sig);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+    EXPECT_EQ(Get(), old) << sig;
+    EXPECT_EQ(Others(), sig == SIGKILL ? 1 : 0) << sig;
+  }
+  ASSERT_EQ(WriteBirthRecord("05051960xSample Name", path_), 0);
+  EXPECT_EQ(Others(), 0) << "the next write swept what the killed one left";
 }
 
 struct WriteFault {

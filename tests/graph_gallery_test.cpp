@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <fstream>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +60,17 @@ bool ReadRgb(const std::string& path, std::vector<uint8_t>& rgb, std::string& er
   return true;
 }
 
+// The page as a PNG file.
+bool WritePage(const std::filesystem::path& path, const Graph& g, std::string& error) {
+  const std::string bytes = EncodePng(g.PagePixels(0), g.CurrentPalette(), &error);
+  if (bytes.empty()) return false;
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  out.close();
+  if (!out) error = "cannot write " + path.string();
+  return static_cast<bool>(out);
+}
+
 class Gallery : public ::testing::TestWithParam<Picture> {};
 
 TEST_P(Gallery, MatchesTheReviewedPicture) {
@@ -75,11 +88,11 @@ TEST_P(Gallery, MatchesTheReviewedPicture) {
   const char* update = std::getenv("QV_UPDATE_GALLERY");
   std::string error;
   if (update != nullptr && std::string(update) == "1") {
-    ASSERT_TRUE(WritePng(reference.string(), g.PagePixels(0), g.CurrentPalette(), &error)) << error;
+    ASSERT_TRUE(WritePage(reference, g, error)) << error;
     GTEST_SKIP() << "wrote " << reference;
   }
   const std::filesystem::path actual = std::filesystem::path(::testing::TempDir()) / ("gallery_" + name);
-  ASSERT_TRUE(WritePng(actual.string(), g.PagePixels(0), g.CurrentPalette(), &error)) << error;
+  ASSERT_TRUE(WritePage(actual, g, error)) << error;
 
   std::vector<uint8_t> want, got;
   ASSERT_TRUE(ReadRgb(reference.string(), want, error))

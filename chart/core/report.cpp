@@ -8,11 +8,23 @@
 
 namespace qv {
 
+namespace {
+
+// A stored name for a terminal: the zero filler a length byte may count is
+// shown as blanks, never as raw NUL bytes.
+std::string NameForTerminal(std::string name) {
+  for (char& c : name)
+    if (c == '\0') c = ' ';
+  return Cp437ToUtf8(name);
+}
+
+}  // namespace
+
 std::string FormatReport(const ChartData& data) {
   const Captions& c = data.captions;
   std::string out;
   auto line = [&out](const std::string& text) { out += text + "\n"; };
-  line("Name: " + Cp437ToUtf8(data.person.name));
+  line("Name: " + NameForTerminal(data.person.name));
   line("Today: " + data.day.weekday_name + ", " + c.date_line);
   line("Born: " + data.day.birth_weekday_name + ", " + Cp437ToUtf8(c.birth_date_line));
   line(c.age_days_line);

@@ -88,6 +88,9 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
       return fail("unknown option '" + std::string(argv[i]) + "'");
     }
   }
+  if (!o.snapshot_path.empty() && o.mode != ChartMode::kChart)
+    return fail(std::string("--snapshot draws the chart; it cannot be used with ") +
+                (o.mode == ChartMode::kJson ? "--json" : "--report"));
   return parsed;
 }
 

@@ -1,5 +1,7 @@
 #include "chart/run/run.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "chart/core/compute.h"
@@ -76,10 +78,17 @@ int FailInGraphics(ChartDevices& d, const std::vector<std::string>& lines, int c
   return code;
 }
 
+// The picture goes to a temp file beside the target and replaces it only
+// when whole; a target that is not a regular file is left alone.
 bool WriteSnapshot(ChartDevices& d) {
   const Graph& g = *d.graph;
   std::string error;
-  if (WritePng(d.snapshot_path, g.PagePixels(g.VisualPage()), g.CurrentPalette(), &error)) return true;
+  const std::string png = EncodePng(g.PagePixels(g.VisualPage()), g.CurrentPalette(), &error);
+  if (!png.empty()) {
+    const WriteResult written = ReplaceFile(d.snapshot_path, png);
+    if (written.error == 0) return true;
+    error = written.reason;
+  }
   std::fprintf(d.err, "qvchart: cannot write %s: %s\n", d.snapshot_path.c_str(), error.c_str());
   return false;
 }
@@ -123,12 +132,21 @@ int RunReport(RecordSource& record, const Date& today, bool json, std::FILE* out
     return load.exit_code;
   }
   if (load.status == ChartLoad::Status::kFailed) {
-    for (const std::string& line : load.lines) std::fprintf(out, "%s\n", line.c_str());
+    // Scripts read the output: it holds a whole report or nothing.
+    for (const std::string& line : load.lines) std::fprintf(err, "%s\n", line.c_str());
     return load.exit_code;
   }
   const std::string text = json ? FormatJson(load.data) : FormatReport(load.data);
-  std::fwrite(text.data(), 1, text.size(), out);
-  return std::fflush(out) == 0 ? 0 : 1;
+  return WriteOutput(text, out, err);
+}
+
+int WriteOutput(std::string_view text, std::FILE* out, std::FILE* err) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (std::fflush(out) == 0 && written) return 0;
+  const int cause = errno;
+  std::fprintf(err, "qvchart: cannot write the output: %s\n", cause != 0 ? std::strerror(cause) : "write error");
+  return 1;
 }
 
 int RunChart(ChartDevices& d) {

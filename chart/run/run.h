@@ -4,6 +4,7 @@
 // headless twins for pictures and tests).
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chart/core/chart_data.h"
@@ -55,8 +56,12 @@ ChartLoad LoadChart(RecordSource& record, const Date& today);
 std::string MissingRecordLine(const RecordSource& record);
 
 // The report modes: the day's chart as text (`json` false) or JSON on
-// `out`. Returns the exit code.
+// `out`; what goes wrong goes to `err`. Returns the exit code.
 int RunReport(RecordSource& record, const Date& today, bool json, std::FILE* out, std::FILE* err);
+
+// Writes `text` to `out`; when that fails (a full disk, a closed pipe) says
+// so on `err` and gives exit code 1, else 0.
+int WriteOutput(std::string_view text, std::FILE* out, std::FILE* err);
 
 // The run itself: presence check, graphics start, record, computing, intro,
 // chart, fanfare, pulse, shutdown and end lines. Returns the exit code. A
