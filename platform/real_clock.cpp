@@ -32,12 +32,14 @@ uint32_t RealClock::Ticks() {
 void RealClock::Delay(int ms) {
   if (ms <= 0) return;
   using namespace std::chrono;
-  TellListeners(ms);
   // Runs of short delays keep to their sum: each one ends a fixed time after
   // the previous one was due, unless the program was busy for longer.
   const auto now = steady_clock::now();
   if (due_ < now - milliseconds(20)) due_ = now;
   due_ += milliseconds(ms);
+  // A speaker may spend the time itself, playing its tone; what is left of
+  // it is slept.
+  TellListeners(ms);
   std::this_thread::sleep_until(due_);
 }
 

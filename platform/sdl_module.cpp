@@ -24,9 +24,28 @@ class SdlAudioSink : public AudioSink {
     (void)SDL_QueueAudio(device_, samples, static_cast<Uint32>(count * sizeof(int16_t)));
   }
   size_t Queued() const override { return SDL_GetQueuedAudioSize(device_) / sizeof(int16_t); }
+  size_t BufferSamples() const override { return buffer_; }
+  void WaitUntilQueuedAtMost(size_t samples) override {
+    // The device takes a buffer at a time; give up when it stops taking.
+    size_t last = Queued();
+    Uint64 since = SDL_GetTicks64();
+    while (last > samples) {
+      SDL_Delay(1);
+      const size_t now = Queued();
+      if (now < last) {
+        last = now;
+        since = SDL_GetTicks64();
+      } else if (SDL_GetTicks64() - since > 250) {
+        return;
+      }
+    }
+  }
+
+  void SetBuffer(size_t samples) { buffer_ = samples; }
 
  private:
   SDL_AudioDeviceID device_;
+  size_t buffer_ = 512;
 };
 
 // Sound libraries report a missing device on stderr: keep it quiet while the
@@ -74,7 +93,9 @@ class Module : public SdlModule {
       return nullptr;
     }
     SDL_PauseAudioDevice(device, 0);
-    return std::make_unique<SdlAudioSink>(device);
+    auto sink = std::make_unique<SdlAudioSink>(device);
+    sink->SetBuffer(have.samples != 0 ? have.samples : want.samples);
+    return sink;
   }
 };
 

@@ -73,10 +73,14 @@ class SoundDevice : public AudioSink {
  public:
   void Queue(const int16_t* samples, size_t count) override;
   size_t Queued() const override { return device_ ? device_->Queued() : 0; }
+  size_t BufferSamples() const override;
+  void WaitUntilQueuedAtMost(size_t samples) override {
+    if (device_) device_->WaitUntilQueuedAtMost(samples);
+  }
 
  private:
-  bool tried_ = false;
-  std::unique_ptr<AudioSink> device_;
+  mutable bool tried_ = false;
+  mutable std::unique_ptr<AudioSink> device_;
 };
 
 }  // namespace qv

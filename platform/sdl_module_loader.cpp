@@ -32,11 +32,16 @@ int WindowDisplay::Detect() {
 }
 
 void SoundDevice::Queue(const int16_t* samples, size_t count) {
+  if (device_) device_->Queue(samples, count);
+}
+
+// Asked first when a sound starts: the device is opened here.
+size_t SoundDevice::BufferSamples() const {
   if (!tried_) {
     tried_ = true;
     if (SdlModule* module = LoadSdlModule()) device_ = module->OpenAudio();
   }
-  if (device_) device_->Queue(samples, count);
+  return device_ ? device_->BufferSamples() : 0;
 }
 
 }  // namespace qv

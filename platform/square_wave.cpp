@@ -12,16 +12,19 @@ void SquareWaveSpeaker::NoSound() {
 }
 
 void SquareWaveSpeaker::Elapse(int ms) {
-  if (ms <= 0) return;
+  if (ms <= 0 || !sink_) return;
   // Silence only needs queuing behind a tone still playing; otherwise the
   // device is silent anyway and nothing should pile up.
-  if (hz_ == 0 && (!sink_ || (buffer_.empty() && sink_->Queued() == 0))) return;
+  const bool idle = buffer_.empty() && sink_->Queued() == 0;
+  if (hz_ == 0 && idle) return;
+  const size_t lead = sink_->BufferSamples();
+  if (idle) buffer_.assign(lead, 0);
   Emit(ms);
   Flush();
+  sink_->WaitUntilQueuedAtMost(lead);
 }
 
 void SquareWaveSpeaker::Emit(double ms) {
-  if (!sink_) return;
   owed_ += ms * kRate / 1000.0;
   const auto count = static_cast<size_t>(owed_);
   owed_ -= static_cast<double>(count);

@@ -3,6 +3,13 @@
 // clock the speaker listens to: every Delay tells it how long the current
 // tone has sounded, and exactly that many samples are queued. A tone that is
 // replaced before any time passed leaves no samples.
+//
+// The program keeps time with its sound, as it did when it was busy for the
+// whole of a tone: after queuing a delay's samples the speaker waits until
+// the device has played down to a lead of one device buffer, so a Delay ends
+// when its tone has sounded and the queue never runs ahead of the program.
+// A sound that starts from silence is queued behind that lead of silence,
+// so the device never runs dry between two short delays (a click).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,6 +26,11 @@ class AudioSink {
   virtual void Queue(const int16_t* samples, size_t count) = 0;
   // Samples queued and not yet played.
   virtual size_t Queued() const = 0;
+  // The samples the device takes at a time (0: it plays as they come).
+  virtual size_t BufferSamples() const { return 0; }
+  // Returns when at most `samples` are queued (or the device makes no
+  // progress for a while).
+  virtual void WaitUntilQueuedAtMost(size_t /*samples*/) {}
 };
 
 class SquareWaveSpeaker : public Speaker, public TimeListener {

@@ -294,6 +294,44 @@ TEST(SquareWaveSpeaker, ToneHasItsFrequencyAndSilenceIsNotPiledUp) {
   EXPECT_NEAR(rises, 441, 1);
 }
 
+// A device that takes a buffer of 512 samples at a time and plays its queue
+// while the speaker waits for it.
+struct PlayingSink : AudioSink {
+  std::vector<int16_t> samples;
+  size_t played = 0;
+  void Queue(const int16_t* s, size_t n) override { samples.insert(samples.end(), s, s + n); }
+  size_t Queued() const override { return samples.size() - played; }
+  size_t BufferSamples() const override { return 512; }
+  void WaitUntilQueuedAtMost(size_t n) override {
+    if (Queued() > n) played = samples.size() - n;
+  }
+};
+
+TEST(SquareWaveSpeaker, KeepsTimeWithTheDeviceBehindALeadOfOneBuffer) {
+  PlayingSink sink;
+  SquareWaveSpeaker speaker(&sink);
+  // The fanfare's first sweep: 301 tones of 1 ms.
+  for (int f = 2000; f >= 1700; --f) {
+    speaker.Sound(f);
+    speaker.Elapse(1);
+    ASSERT_LE(sink.Queued(), 512u) << "never more than a buffer ahead of the program";
+  }
+  speaker.NoSound();
+  ASSERT_GE(sink.samples.size(), 512u);
+  for (size_t i = 0; i < 512; ++i) ASSERT_EQ(sink.samples[i], 0) << "the lead of silence, at " << i;
+  EXPECT_NE(sink.samples[512], 0) << "then the tone at once";
+  EXPECT_NEAR(static_cast<double>(sink.samples.size()), 512 + 301 * 44.1, 1.0);
+  // Played out and silent: the next sound starts behind a new lead.
+  sink.played = sink.samples.size();
+  const size_t before = sink.samples.size();
+  speaker.Sound(100);
+  speaker.Elapse(10);
+  speaker.NoSound();
+  EXPECT_EQ(sink.samples.size() - before, 512u + 441u);
+  EXPECT_EQ(sink.samples[before + 511], 0);
+  EXPECT_NE(sink.samples[before + 512], 0);
+}
+
 TEST(SquareWaveSpeaker, ATonReplacedBeforeAnyTimePassedLeavesNoSamples) {
   BufferSink sink;
   SquareWaveSpeaker speaker(&sink);
