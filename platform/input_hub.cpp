@@ -60,10 +60,10 @@ bool InputHub::WaitForKey(int ms) {
     for (KeySource* s : sources_) {
       if (s->Ended()) continue;
       int fd = s->WaitFd();
-      if (fd >= 0)
+      if (fd >= 0 && !s->Partial())
         fds.push_back({fd, POLLIN, 0});
       else
-        any_without_fd = true;
+        any_without_fd = true;  // polled again after a short slice
     }
     int timeout = static_cast<int>(left);
     if (any_without_fd || fds.empty()) timeout = std::min(timeout, kSliceMs);

@@ -65,6 +65,9 @@ class KeySource {
   virtual int WaitFd() const { return -1; }
   // True when this source can never deliver another key.
   virtual bool Ended() const { return false; }
+  // True while a key has half arrived (an Esc that may start a sequence):
+  // the source wants to be polled again soon.
+  virtual bool Partial() const { return false; }
 };
 
 }  // namespace qv

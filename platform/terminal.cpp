@@ -432,8 +432,8 @@ void Terminal::CheckScreen() {
   painter_.Invalidate();
   if (small) {
     // One line, cut to the width there is, and nothing else until it grows.
-    std::string notice = program_ + ": please make the terminal at least 80 x 25 (it is " + std::to_string(cols) +
-                         " x " + std::to_string(rows) + ")";
+    std::string notice = program_ + ": make the terminal 80 x 25 or more (now " + std::to_string(cols) + " x " +
+                         std::to_string(rows) + ")";
     if (cols > 0 && notice.size() > static_cast<size_t>(cols)) notice.resize(static_cast<size_t>(cols));
     Output("\x1b[0m\x1b[H\x1b[2J" + notice);
     too_small_ = true;
@@ -471,7 +471,13 @@ void Terminal::Poll(KeyQueue& queue) {
     char buf[256];
     ssize_t n = ::read(in_fd_, buf, sizeof buf);
     if (n > 0) {
+      // An Esc that waited long enough by itself was the Esc key, whatever
+      // comes now.
+      if (decoder_.Pending() && pending_since_ms_ != 0 && NowMs() - pending_since_ms_ >= kEscWaitMs) {
+        decoder_.Expire(queue);
+      }
       decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), queue);
+      if (decoder_.Pending() && pending_since_ms_ == 0) pending_since_ms_ = NowMs();
       continue;
     }
     if (n < 0 && errno == EINTR) continue;

@@ -119,6 +119,7 @@ class Terminal : public ConsoleBackend, public KeySource {
   void Poll(KeyQueue& queue) override;
   int WaitFd() const override { return in_fd_; }
   bool Ended() const override { return ended_; }
+  bool Partial() const override { return decoder_.Pending(); }
 
  private:
   Terminal(std::string_view program, int in_fd, int out_fd, ColourMode mode, GlyphMode glyphs);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -14,32 +15,84 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// How the program is started besides its terminal.
+struct PtyOptions {
+  bool stdin_closed = false;            // input from /dev/null
+  std::optional<std::string> stdin_text;  // input from a pipe holding this
+  const char* term = "xterm-256color";
+  const char* locale = "C.UTF-8";
+  // Run as a job of its own under a stand-in shell, as a shell with job
+  // control runs it, so that it can be stopped (SIGTSTP) and continued.
+  bool as_job = false;
+};
+
 class PtyRun {
  public:
-  PtyRun(const fs::path& dir, unsigned short cols, unsigned short rows, bool stdin_closed = false) {
+  PtyRun(const fs::path& dir, unsigned short cols, unsigned short rows, const PtyOptions& options = {}) {
     winsize ws{};
     ws.ws_col = cols;
     ws.ws_row = rows;
+    int in[2] = {-1, -1};
+    if (options.stdin_text && pipe(in) != 0) return;
+    int job[2] = {-1, -1};
+    if (options.as_job && pipe(job) != 0) return;
     pid_ = forkpty(&fd_, nullptr, nullptr, &ws);
+    if (pid_ == 0 && options.as_job) {
+      // The stand-in shell: the program in a process group of its own, in
+      // the foreground; the shell waits and passes its end on.
+      const pid_t program = fork();
+      if (program > 0) {
+        if (write(job[1], &program, sizeof program) != sizeof program) _exit(125);
+        int status = 0;
+        while (waitpid(program, &status, 0) == program && !WIFEXITED(status) && !WIFSIGNALED(status)) {
+        }
+        if (WIFSIGNALED(status)) {
+          signal(WTERMSIG(status), SIG_DFL);
+          raise(WTERMSIG(status));
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 124);
+      }
+      setpgid(0, 0);
+      signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(0, getpid());
+      signal(SIGTTOU, SIG_DFL);
+    }
     if (pid_ == 0) {
       if (chdir(dir.c_str()) != 0) _exit(126);
       rlimit no_core{0, 0};
       setrlimit(RLIMIT_CORE, &no_core);
-      setenv("TERM", "xterm-256color", 1);
+      setenv("TERM", options.term, 1);
+      setenv("LC_ALL", options.locale, 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       unsetenv("COLORTERM");
-      if (stdin_closed) {
+      if (options.stdin_closed) {
         int null = open("/dev/null", O_RDONLY);
         dup2(null, 0);
       }
+      if (options.stdin_text) {
+        close(in[1]);
+        dup2(in[0], 0);
+      }
       execl(QVSETUP_PATH, "qvsetup", static_cast<char*>(nullptr));
       _exit(127);
+    }
+    if (options.as_job) {
+      close(job[1]);
+      if (read(job[0], &job_, sizeof job_) != sizeof job_) job_ = -1;
+      close(job[0]);
+    }
+    if (options.stdin_text) {
+      close(in[0]);
+      const std::string& text = *options.stdin_text;
+      if (write(in[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) ADD_FAILURE() << "pipe";
+      close(in[1]);
     }
   }
   ~PtyRun() {
@@ -61,7 +114,35 @@ class PtyRun {
     return true;
   }
   void Send(std::string_view keys) { ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-  void Signal(int sig) { kill(pid_, sig); }
+  void Signal(int sig) { kill(job_ > 0 ? job_ : pid_, sig); }
+  // Resizes the terminal as a window manager does, with the signal.
+  void Resize(unsigned short cols, unsigned short rows) {
+    winsize ws{};
+    ws.ws_col = cols;
+    ws.ws_row = rows;
+    ioctl(fd_, TIOCSWINSZ, &ws);
+    kill(pid_, SIGWINCH);
+  }
+  // Waits until the program, run as a job, has stopped (after SIGTSTP).
+  bool WaitStopped(int timeout_ms = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    const std::string stat = "/proc/" + std::to_string(job_) + "/stat";
+    while (std::chrono::steady_clock::now() < end) {
+      std::ifstream in(stat);
+      std::string pid, name, state;
+      in >> pid >> name >> state;
+      if (state == "T") return true;
+      ReadSome(20);
+    }
+    return false;
+  }
+  // Forgets what was read so far, to look at what comes next.
+  void ClearOutput() { out_.clear(); }
+  // Raw mode as the program sets it: no line editing, no echo.
+  bool Raw() {
+    termios t{};
+    return fd_ >= 0 && tcgetattr(fd_, &t) == 0 && !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO);
+  }
   void CloseTerminal() {
     close(fd_);
     fd_ = -1;
@@ -102,6 +183,7 @@ class PtyRun {
     return true;
   }
   pid_t pid_ = -1;
+  pid_t job_ = -1;  // the program, when run as a job
   int fd_ = -1;
   bool reaped_ = false;
   std::string out_;
@@ -163,7 +245,7 @@ TEST_F(SetupPtyTest, CtrlCEndsWith255AndWritesNothing) {
 }
 
 TEST_F(SetupPtyTest, EndedInputEndsWithoutARecord) {
-  PtyRun run(dir_, 80, 25, /*stdin_closed=*/true);
+  PtyRun run(dir_, 80, 25, PtyOptions{.stdin_closed = true});
   const int status = run.Finish();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -201,6 +283,95 @@ TEST_F(SetupPtyTest, SmallTerminalGetsOneMessageAndNothingDrawn) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_NE(run.Output().find("at least 80 columns by 25 rows"), std::string::npos) << run.Output();
   EXPECT_EQ(run.Output().find('\x1b'), std::string::npos);
+}
+
+TEST_F(SetupPtyTest, PipedEntryWritesTheRecordAndEndsWellWhenTheInputEnds) {
+  PtyRun run(dir_, 80, 25, PtyOptions{.stdin_text = "Piped Name\r05\r05\r1960\r"});
+  const int status = run.Finish();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(run.Output().find("nothing was written"), std::string::npos);
+  EXPECT_EQ(Record().substr(1, 19), "05051960xPiped Name");
+}
+
+TEST_F(SetupPtyTest, AltWithAKeyIsIgnoredByTheFormAndEscStillClears) {
+  PtyRun run(dir_, 80, 25);
+  ASSERT_TRUE(run.WaitFor("first & last name"));
+  usleep(300000);  // the chirp
+  run.Send("Junk\x1b");  // a lone Esc clears the line
+  usleep(300000);
+  run.Send("Sam\x1bx\r");  // Esc and x together are Alt-x: ignored
+  ASSERT_TRUE(run.WaitFor("Birth Month"));
+  run.Send("05\r");
+  ASSERT_TRUE(run.WaitFor("Birth Date"));
+  run.Send("05\r");
+  ASSERT_TRUE(run.WaitFor("Birth Year"));
+  run.Send("1960\r");
+  ASSERT_TRUE(run.WaitFor("Operation Complete!"));
+  run.Send("x");
+  ASSERT_TRUE(WIFEXITED(run.Finish()));
+  EXPECT_EQ(Record().substr(0, 13), std::string("\x0c") + "05051960xSam");
+}
+
+TEST_F(SetupPtyTest, SuspendAndResumeTakeRawModeBackAndDrawAgain) {
+  PtyRun run(dir_, 80, 25, PtyOptions{.as_job = true});
+  ASSERT_TRUE(run.WaitFor("first & last name"));
+  usleep(300000);  // the chirp
+  run.Send("Sam");
+  usleep(300000);
+  run.Signal(SIGTSTP);
+  ASSERT_TRUE(run.WaitStopped());
+  EXPECT_TRUE(run.ModesRestored()) << "the shell gets its terminal back while stopped";
+  run.ClearOutput();
+  run.Signal(SIGCONT);
+  ASSERT_TRUE(run.WaitFor("first & last name")) << "the whole form drawn again";
+  EXPECT_NE(run.Output().find("Sam"), std::string::npos) << "with what was typed";
+  EXPECT_TRUE(run.Raw());
+  run.Send("\x03");
+  const int status = run.Finish();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+}
+
+TEST_F(SetupPtyTest, ResizingBelow80x25ShowsANoticeAndGrowingBackDrawsTheForm) {
+  PtyRun run(dir_, 80, 25);
+  ASSERT_TRUE(run.WaitFor("first & last name"));
+  usleep(300000);  // the chirp
+  run.Send("Sam");
+  usleep(300000);
+  run.Resize(60, 20);
+  ASSERT_TRUE(run.WaitFor("qvsetup: make the terminal 80 x 25 or more (now 60 x 20)")) << run.Output();
+  run.ClearOutput();
+  run.Send("my");  // typed while small: kept
+  usleep(200000);
+  EXPECT_EQ(run.Output().find("my"), std::string::npos) << "nothing drawn while too small";
+  run.Resize(100, 30);
+  ASSERT_TRUE(run.WaitFor("first & last name"));
+  ASSERT_TRUE(run.WaitFor("Sammy"));
+  run.Send("\r");
+  ASSERT_TRUE(run.WaitFor("Birth Month"));
+  run.Send("\x03");
+  ASSERT_TRUE(WIFEXITED(run.Finish()));
+}
+
+TEST_F(SetupPtyTest, TerminalsThatCannotShowTheForm) {
+  {
+    PtyRun run(dir_, 80, 25, PtyOptions{.term = "dumb"});
+    const int status = run.Finish();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(run.Output().find("cannot place the cursor"), std::string::npos) << run.Output();
+    EXPECT_EQ(run.Output().find('\x1b'), std::string::npos) << "nothing drawn";
+  }
+  {
+    // A locale without UTF-8: the frame and texts in plain ASCII.
+    PtyRun run(dir_, 80, 25, PtyOptions{.locale = "C"});
+    ASSERT_TRUE(run.WaitFor("first & last name"));
+    ASSERT_TRUE(run.WaitFor("########"));
+    run.Send("\x03");
+    ASSERT_TRUE(WIFEXITED(run.Finish()));
+    for (char c : run.Output()) ASSERT_LT(static_cast<unsigned char>(c), 0x80u) << "a byte outside ASCII";
+  }
 }
 
 }  // namespace
