@@ -2,10 +2,15 @@
 // people without a display. This is where the devices of each mode are
 // assembled and handed to the run.
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "chart/core/outlook.h"
+#include "chart/core/outlook_report.h"
 #include "chart/run/options.h"
+#include "chart/run/outlook_run.h"
 #include "chart/run/run.h"
 #include "common/version.h"
 #include "platform/console.h"
@@ -28,7 +33,8 @@ int UsageError(const std::string& message) {
 }
 
 // The whole run without a window or sound: the picture is written to a file.
-int RunSnapshot(const qv::ChartOptions& options, qv::RecordSource& record, const qv::Date& today) {
+int RunSnapshot(const qv::ChartOptions& options, qv::RecordSource& record, const qv::Date& today,
+                const qv::ChartData* compare) {
   qv::ProgramControl control;
   qv::VirtualClock clock(today);
   qv::RecordingSpeaker speaker;
@@ -43,13 +49,15 @@ int RunSnapshot(const qv::ChartOptions& options, qv::RecordSource& record, const
   d.record = &record;
   d.control = &control;
   d.snapshot_path = options.snapshot_path;
+  d.outlook_days = options.outlook ? options.days : 0;
+  d.compare = compare;
   return qv::RunChart(d);
 }
 
 // The run a person sees: the text screen on the terminal when there is one
 // of at least 80 x 25 (otherwise texts are plain lines), the chart in a
 // window, the speaker, the real clock.
-int RunInteractive(const qv::ChartOptions& options, qv::RecordSource& record) {
+int RunInteractive(const qv::ChartOptions& options, qv::RecordSource& record, const qv::ChartData* compare) {
   qv::ProgramControl control;
   control.SetInputEnded(1, "qvchart: input ended");
   std::string problem;
@@ -77,6 +85,8 @@ int RunInteractive(const qv::ChartOptions& options, qv::RecordSource& record) {
   d.graph = &graph;
   d.record = &record;
   d.control = &control;
+  d.outlook_days = options.outlook ? options.days : 0;
+  d.compare = compare;
   const int code = qv::RunChart(d);
   speaker.NoSound();
   console.reset();
@@ -100,11 +110,36 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
-  qv::RecordFile record;
+  qv::RecordFile record(options.record_path.empty() ? qv::kRecordFileName : options.record_path);
   const qv::Date today = qv::RealClock(options.date).GetDate();
-  if (options.mode != qv::ChartMode::kChart) {
-    return qv::RunReport(record, today, options.mode == qv::ChartMode::kJson, stdout, stderr);
+  if (options.days > 0 && !qv::OutlookFits(today, options.days)) {
+    return UsageError("the outlook of " + std::to_string(options.days) + " days from " + qv::IsoDate(today) +
+                      " would run past 9999-12-31");
   }
-  if (!options.snapshot_path.empty()) return RunSnapshot(options, record, today);
-  return RunInteractive(options, record);
+  std::optional<qv::RecordFile> compare;
+  if (!options.compare_path.empty()) compare.emplace(options.compare_path);
+
+  if (options.mode != qv::ChartMode::kChart || !options.ics_path.empty()) {
+    if (options.days == 0 && !compare) {
+      return qv::RunReport(record, today, options.mode == qv::ChartMode::kJson, stdout, stderr);
+    }
+    qv::OutlookReport report;
+    report.form = options.mode == qv::ChartMode::kJson     ? qv::OutlookReport::Form::kJson
+                  : options.mode == qv::ChartMode::kReport ? qv::OutlookReport::Form::kText
+                                                           : qv::OutlookReport::Form::kNone;
+    report.days = options.days;
+    report.ics_path = options.ics_path;
+    report.stamp = qv::CalendarStamp(static_cast<long long>(std::time(nullptr)));
+    return qv::RunOutlookReport(report, record, compare ? &*compare : nullptr, today, stdout, stderr);
+  }
+
+  // The second person of the outlook page, before any screen is taken over.
+  std::optional<qv::ChartData> other;
+  if (compare) {
+    other = qv::LoadCompareChart(*compare, today, stderr);
+    if (!other) return 2;
+  }
+  const qv::ChartData* second = other ? &*other : nullptr;
+  if (!options.snapshot_path.empty()) return RunSnapshot(options, record, today, second);
+  return RunInteractive(options, record, second);
 }

@@ -170,6 +170,15 @@ int WriteBirthRecord(std::string_view text, const std::string& name) {
 // it only once it is on disk, so a full disk or a failing device never
 // costs the old record.
 int WriteBirthRecord(std::string_view text, const std::string& name, const WriteHooks& hooks) {
+  const RecordBytes bytes = RecordBytesFromText(text);
+  return WriteFileReplacing(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), hooks);
+}
+
+int WriteFileReplacing(const std::string& name, std::string_view bytes) {
+  return WriteFileReplacing(name, bytes, SystemWriteHooks());
+}
+
+int WriteFileReplacing(const std::string& name, std::string_view bytes, const WriteHooks& hooks) {
   struct stat st{};
   mode_t mode = 0;
   if (stat(name.c_str(), &st) == 0) {
@@ -200,7 +209,6 @@ int WriteBirthRecord(std::string_view text, const std::string& name, const Write
   };
 
   if (fchmod(fd, mode) != 0) return fail(DosErrorFromErrno(errno), true);
-  const RecordBytes bytes = RecordBytesFromText(text);
   std::size_t done = 0;
   while (done < bytes.size()) {
     errno = 0;
@@ -216,7 +224,7 @@ int WriteBirthRecord(std::string_view text, const std::string& name, const Write
   if (close(fd) != 0) return fail(DosErrorFromErrno(errno), false);
   if (rename(tmp.c_str(), name.c_str()) != 0) return fail(DosErrorFromErrno(errno), false);
 
-  // Make the rename itself durable; the record is in place either way.
+  // Make the rename itself durable; the file is in place either way.
   const int dir = open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     fsync(dir);

@@ -54,6 +54,13 @@ struct WriteHooks {
 WriteHooks SystemWriteHooks();
 int WriteBirthRecord(std::string_view text, const std::string& name, const WriteHooks& hooks);
 
+// Writes `bytes` as the whole file `name` the same way: a temporary file in
+// the same folder, renamed over the old file only once it is safely on disk.
+// An existing file keeps its permissions; a read-only one is not replaced
+// (5). Returns 0 or the error number.
+int WriteFileReplacing(const std::string& name, std::string_view bytes);
+int WriteFileReplacing(const std::string& name, std::string_view bytes, const WriteHooks& hooks);
+
 // The current directory ("/home/user" style), and the file search: the bare
 // name first, then the name in each directory of `dirs` (separated by ';').
 // Gives the name under which a regular file was found, or "".
