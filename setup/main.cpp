@@ -1,9 +1,9 @@
 // qvsetup: asks for the person's name and birth date and writes QV_CYC.CFG.
 // This is where its devices are assembled and handed to the form.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/version.h"
 #include "platform/console.h"
@@ -19,34 +19,52 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: qvsetup\n"
+    "Usage: qvsetup [--file FILE]\n"
     "Asks for your name and birth date and writes them to QV_CYC.CFG in the\n"
     "current folder, for qvchart to read. Needs a terminal of at least 80 x 25.\n"
-    "  --help     this text\n"
-    "  --version  the version\n";
+    "  --file FILE  write the record to FILE instead (one file per person;\n"
+    "               qvchart --file FILE reads it)\n"
+    "  --help       this text\n"
+    "  --version    the version\n";
 
-qv::SetupFiles RecordFileServices() {
+qv::SetupFiles RecordFileServices(const std::string& path) {
   qv::SetupFiles files;
-  files.write_record = [](std::string_view text) { return qv::WriteBirthRecord(text); };
+  files.write_record = [path](std::string_view text) { return qv::WriteBirthRecord(text, path); };
   files.get_dir = [] { return qv::GetDir(); };
   files.fsearch = [](std::string_view name, std::string_view dirs) { return qv::FSearch(name, dirs); };
+  files.record_name = path;
   return files;
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "qvsetup: %s; try qvsetup --help\n", message.c_str());
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    if (std::strcmp(argv[1], "--help") == 0 && argc == 2) {
+  std::string record_path = qv::kRecordFileName;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" && argc == 2) {
       std::fputs(kUsage, stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (std::strcmp(argv[1], "--version") == 0 && argc == 2) {
+    if (arg == "--version" && argc == 2) {
       std::printf("qvsetup %s\n", qv::kVersion);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    std::fprintf(stderr, "qvsetup: takes no arguments (unknown: %s); try qvsetup --help\n", argv[1]);
-    return 2;
+    std::string value;
+    if (arg.rfind("--file=", 0) == 0) {
+      value = arg.substr(7);
+    } else if (arg == "--file") {
+      if (i + 1 < argc) value = argv[++i];
+    } else {
+      return UsageError("unknown argument " + std::string(arg));
+    }
+    if (value.empty()) return UsageError("option --file needs a file name");
+    record_path = value;
   }
 
   std::string problem;
@@ -67,7 +85,7 @@ int main(int argc, char** argv) {
   qv::Console console(keys, control, terminal.get());
 
   qv::SetupDevices devices{&console, &speaker, &clock, &control};
-  const int code = qv::RunSetup(devices, RecordFileServices());
+  const int code = qv::RunSetup(devices, RecordFileServices(record_path));
   speaker.NoSound();
   terminal.reset();  // puts the terminal back
   if (!control.Message().empty()) std::fprintf(stderr, "%s\n", control.Message().c_str());

@@ -64,7 +64,7 @@ std::string_view CriticalKind(int critical);
 
 // How far two people's cycles are in step, per cycle 100 x (1 - 2d / L) with
 // L the cycle length and d the circular distance of the two positions in
-// days (0 .. L/2): 100 when they rise and fall together, -100 when one is
+// days (0 .. L/2): 100 when they rise and fall together, 0 when one is
 // high while the other is low. The difference of positions stays the same
 // every day, so this holds for the whole outlook.
 struct InStep {
