@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,7 +23,12 @@ namespace fs = std::filesystem;
 
 class PtyRun {
  public:
-  PtyRun(const fs::path& dir, unsigned short cols, unsigned short rows, bool stdin_closed = false) {
+  PtyRun(const fs::path& dir, unsigned short cols, unsigned short rows, bool stdin_closed = false,
+         std::vector<std::string> args = {}) {
+    args.insert(args.begin(), "qvsetup");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     winsize ws{};
     ws.ws_col = cols;
     ws.ws_row = rows;
@@ -38,7 +44,7 @@ class PtyRun {
         int null = open("/dev/null", O_RDONLY);
         dup2(null, 0);
       }
-      execl(QVSETUP_PATH, "qvsetup", static_cast<char*>(nullptr));
+      execv(QVSETUP_PATH, argv.data());
       _exit(127);
     }
   }
@@ -148,6 +154,55 @@ TEST_F(SetupPtyTest, TypedEntryBecomesTheRecord) {
   const std::string& out = run.Output();
   EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos);  // the normal screen, not the alternate one
   EXPECT_EQ(out.substr(out.size() - 10), "\x1b[0m\x1b[?25h");
+}
+
+TEST_F(SetupPtyTest, FileOptionWritesTheRecordThere) {
+  fs::create_directory(dir_ / "people");
+  PtyRun run(dir_, 80, 25, false, {"--file", "people/anna.cfg"});
+  ASSERT_TRUE(run.WaitFor("Please enter your first & last name: ")) << run.Output();
+  run.Send("Anna Example\r");
+  ASSERT_TRUE(run.WaitFor("(2 digits): "));
+  run.Send("03\r");
+  ASSERT_TRUE(run.WaitFor("Birth Date (2 digits): "));
+  run.Send("14\r");
+  ASSERT_TRUE(run.WaitFor("(4 digits): "));
+  run.Send("1971\r");
+  ASSERT_TRUE(run.WaitFor("Operation Complete!")) << "the completion check finds the file it wrote";
+  run.Send("x");
+  const int status = run.Finish();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(dir_ / "people" / "anna.cfg", std::ios::binary);
+  const std::string record{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_EQ(record.size(), 36u);
+  EXPECT_EQ(record.substr(1, 21), "03141971xAnna Example");
+  EXPECT_FALSE(RecordExists());
+
+  // A folder that is not there: the old error number, nothing written.
+  PtyRun lost(dir_, 80, 25, false, {"--file=nowhere/bob.cfg"});
+  ASSERT_TRUE(lost.WaitFor("first & last name: "));
+  lost.Send("Bob\r");
+  ASSERT_TRUE(lost.WaitFor("(2 digits): "));
+  lost.Send("01\r");
+  ASSERT_TRUE(lost.WaitFor("Birth Date (2 digits): "));
+  lost.Send("02\r");
+  ASSERT_TRUE(lost.WaitFor("(4 digits): "));
+  lost.Send("1980\r");
+  const int lost_status = lost.Finish();
+  ASSERT_TRUE(WIFEXITED(lost_status)) << lost_status;
+  EXPECT_EQ(WEXITSTATUS(lost_status), 3);
+  EXPECT_NE(lost.Output().find("Runtime error 003"), std::string::npos);
+}
+
+TEST_F(SetupPtyTest, WrongArgumentsEndWithTwo) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--file"}, {"--file="}, {"--bogus"}, {"--file", "a.cfg", "extra"}}) {
+    PtyRun run(dir_, 80, 25, false, args);
+    const int status = run.Finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << args[0];
+    EXPECT_NE(run.Output().find("try qvsetup --help"), std::string::npos) << run.Output();
+  }
 }
 
 TEST_F(SetupPtyTest, CtrlCEndsWith255AndWritesNothing) {
