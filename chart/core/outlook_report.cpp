@@ -1,5 +1,6 @@
 #include "chart/core/outlook_report.h"
 
+#include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -97,90 +98,136 @@ std::string InStepLines(const ChartData& first, const ChartData& second) {
 }
 
 // ---- JSON -------------------------------------------------------------------
+// Written straight into one text: an outlook of ten years has 3,660 days.
+// Keys, dates, weekdays and codes are plain ASCII; only the texts of the
+// record are escaped.
 
 std::string Quote(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }
 
-std::string Key(std::string_view key) { return Quote(key) + ": "; }
+void AppendCycleList(std::string& out, const OutlookDay& day) {
+  out += '[';
+  bool first = true;
+  for (int c = 0; c < kCycles; ++c) {
+    if (!day.Critical(c)) continue;
+    if (!first) out += ", ";
+    first = false;
+    out += '"';
+    out += kCycleShapes[static_cast<size_t>(c)].name;
+    out += '"';
+  }
+  out += ']';
+}
+
+void AppendInt(std::string& out, long value) {
+  char text[24];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  out.append(text, end);
+}
+
+// Digits of a date part, zero-filled to `width`.
+void AppendPadded(std::string& out, int value, int width) {
+  char text[12];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  const int length = static_cast<int>(end - text);
+  if (length < width) out.append(static_cast<size_t>(width - length), '0');
+  out.append(text, end);
+}
+
+// {"date": "1993-06-10", "weekday": "Thursday"  (the object stays open).
+void AppendDateAndWeekday(std::string& out, const Date& d) {
+  out += "{\"date\": \"";
+  AppendPadded(out, d.year, 4);
+  out += '-';
+  AppendPadded(out, d.month, 2);
+  out += '-';
+  AppendPadded(out, d.day, 2);
+  out += "\", \"weekday\": \"";
+  out += WeekdayName(d.weekday);
+  out += '"';
+}
+
+void AppendDay(std::string& out, const OutlookDay& day) {
+  AppendDateAndWeekday(out, day.date);
+  out += ", \"days_alive\": ";
+  AppendInt(out, day.days_alive);
+  for (int c = 0; c < kCycles; ++c) {
+    out += ", \"";
+    out += kCycleShapes[static_cast<size_t>(c)].name;
+    out += "\": ";
+    AppendInt(out, day.rhythms.percent[static_cast<size_t>(c)]);
+  }
+  out += ", \"state_code\": \"";
+  out += day.rhythms.code;
+  out += "\", \"critical\": ";
+  AppendCycleList(out, day);
+  out += '}';
+}
 
 std::string BirthJson(const ChartData& c) {
   const BirthRecord& p = c.person;
-  return "{" + Key("month") + std::to_string(p.month) + ", " + Key("day") + std::to_string(p.day) + ", " +
-         Key("year") + std::to_string(p.year) + ", " + Key("day_field") + Quote(Cp437ToUtf8(p.day_field)) +
-         ", " + Key("year_field") + Quote(Cp437ToUtf8(p.year_field)) + ", " + Key("weekday") +
-         Quote(c.day.birth_weekday_name) + "}";
-}
-
-std::string CycleListJson(const OutlookDay& day) {
-  std::string out = "[";
-  for (int c = 0; c < kCycles; ++c) {
-    if (!day.Critical(c)) continue;
-    if (out.size() > 1) out += ", ";
-    out += Quote(kCycleShapes[static_cast<size_t>(c)].name);
-  }
-  return out + "]";
-}
-
-std::string DayJson(const OutlookDay& day) {
-  std::string out = "{" + Key("date") + Quote(IsoDate(day.date)) + ", " + Key("weekday") +
-                    Quote(WeekdayName(day.date.weekday)) + ", " + Key("days_alive") + std::to_string(day.days_alive);
-  for (int c = 0; c < kCycles; ++c) {
-    out += ", " + Key(kCycleShapes[static_cast<size_t>(c)].name) +
-           std::to_string(day.rhythms.percent[static_cast<size_t>(c)]);
-  }
-  return out + ", " + Key("state_code") + Quote(day.rhythms.code) + ", " + Key("critical") + CycleListJson(day) +
-         "}";
+  return "{\"month\": " + std::to_string(p.month) + ", \"day\": " + std::to_string(p.day) +
+         ", \"year\": " + std::to_string(p.year) + ", \"day_field\": " + Quote(Cp437ToUtf8(p.day_field)) +
+         ", \"year_field\": " + Quote(Cp437ToUtf8(p.year_field)) + ", \"weekday\": \"" +
+         c.day.birth_weekday_name + "\"}";
 }
 
 // The keys of one person's outlook, one a line at `pad`, without braces.
-std::string PersonJson(const PersonOutlook& p, const std::string& pad) {
+void AppendPerson(std::string& out, const PersonOutlook& p, const std::string& pad) {
   const Outlook& o = p.outlook;
   const std::string in = pad + "  ";
-  std::string out;
-  out += pad + Key("name") + Quote(Name(p.chart)) + ",\n";
-  out += pad + Key("birth") + BirthJson(p.chart) + ",\n";
-  out += pad + Key("start") + Quote(IsoDate(o.days.front().date)) + ",\n";
-  out += pad + Key("end") + Quote(IsoDate(o.days.back().date)) + ",\n";
-  out += pad + Key("day_count") + std::to_string(o.days.size()) + ",\n";
-  out += pad + Key("days") + "[\n";
+  out.reserve(out.size() + o.days.size() * 170);
+  out += pad + "\"name\": " + Quote(Name(p.chart)) + ",\n";
+  out += pad + "\"birth\": " + BirthJson(p.chart) + ",\n";
+  out += pad + "\"start\": \"" + IsoDate(o.days.front().date) + "\",\n";
+  out += pad + "\"end\": \"" + IsoDate(o.days.back().date) + "\",\n";
+  out += pad + "\"day_count\": " + std::to_string(o.days.size()) + ",\n";
+  out += pad + "\"days\": [\n";
   for (size_t i = 0; i < o.days.size(); ++i) {
-    out += in + DayJson(o.days[i]) + (i + 1 < o.days.size() ? ",\n" : "\n");
+    out += in;
+    AppendDay(out, o.days[i]);
+    out += i + 1 < o.days.size() ? ",\n" : "\n";
   }
   out += pad + "],\n";
-  out += pad + Key("summary") + "{\n";
-  out += in + Key("critical_days") + "[";
+  out += pad + "\"summary\": {\n";
+  out += in + "\"critical_days\": [";
   bool first = true;
   for (const OutlookDay& day : o.days) {
     if (day.critical == 0) continue;
     out += first ? "\n" : ",\n";
     first = false;
-    out += in + "  {" + Key("date") + Quote(IsoDate(day.date)) + ", " + Key("weekday") +
-           Quote(WeekdayName(day.date.weekday)) + ", " + Key("kind") + Quote(CriticalKind(day.critical)) + ", " +
-           Key("cycles") + CycleListJson(day) + "}";
+    out += in + "  ";
+    AppendDateAndWeekday(out, day.date);
+    out += ", \"kind\": \"";
+    out += CriticalKind(day.critical);
+    out += "\", \"cycles\": ";
+    AppendCycleList(out, day);
+    out += '}';
   }
   out += first ? "],\n" : "\n" + in + "],\n";
-  out += in + Key("single") + std::to_string(o.singles) + ",\n";
-  out += in + Key("double") + std::to_string(o.doubles) + ",\n";
-  out += in + Key("triple") + std::to_string(o.triples) + ",\n";
-  out += in + Key("next_triple");
+  out += in + "\"single\": " + std::to_string(o.singles) + ",\n";
+  out += in + "\"double\": " + std::to_string(o.doubles) + ",\n";
+  out += in + "\"triple\": " + std::to_string(o.triples) + ",\n";
+  out += in + "\"next_triple\": ";
   if (o.next_triple) {
     const OutlookDay& n = *o.next_triple;
-    out += "{" + Key("date") + Quote(IsoDate(n.date)) + ", " + Key("weekday") + Quote(WeekdayName(n.date.weekday)) +
-           ", " + Key("days_alive") + std::to_string(n.days_alive) + ", " + Key("days_from_start") +
-           std::to_string(n.days_alive - p.chart.day.days_alive) + "}\n";
+    AppendDateAndWeekday(out, n.date);
+    out += ", \"days_alive\": " + std::to_string(n.days_alive) +
+           ", \"days_from_start\": " + std::to_string(n.days_alive - p.chart.day.days_alive) + "}\n";
   } else {
     out += "null\n";
   }
   out += pad + "}";
-  return out;
 }
 
 std::string InStepJson(const ChartData& first, const ChartData& second) {
   const InStep s = ComputeInStep(first.rhythms, second.rhythms);
   std::string out = "{";
   for (int c = 0; c < kCycles; ++c) {
-    out += Key(kCycleShapes[static_cast<size_t>(c)].name) + std::to_string(s.percent[static_cast<size_t>(c)]) + ", ";
+    out += "\"";
+    out += kCycleShapes[static_cast<size_t>(c)].name;
+    out += "\": " + std::to_string(s.percent[static_cast<size_t>(c)]) + ", ";
   }
-  return out + Key("mean") + std::to_string(s.mean) + "}";
+  return out + "\"mean\": " + std::to_string(s.mean) + "}";
 }
 
 // FNV-1a, 64 bits: a short stable name for a person.
@@ -264,10 +311,12 @@ std::string FormatOutlookReport(const PersonOutlook& first, const PersonOutlook*
 }
 
 std::string FormatOutlookJson(const PersonOutlook& first, const PersonOutlook* second) {
-  std::string out = "{\n" + PersonJson(first, "  ");
+  std::string out = "{\n";
+  AppendPerson(out, first, "  ");
   if (second) {
-    out += ",\n  " + Key("compare") + "{\n" + PersonJson(*second, "    ") + "\n  },\n";
-    out += "  " + Key("in_step") + InStepJson(first.chart, second->chart);
+    out += ",\n  \"compare\": {\n";
+    AppendPerson(out, *second, "    ");
+    out += "\n  },\n  \"in_step\": " + InStepJson(first.chart, second->chart);
   }
   return out + "\n}\n";
 }

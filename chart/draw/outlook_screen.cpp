@@ -244,7 +244,7 @@ void DrawOutlookScreen(Graph& g, const PersonOutlook& first, const PersonOutlook
   DrawBackgroundAndHeading(g);
 
   // The title panel: who, and which days.
-  FramePanel(g, kOutlookTitlePanel, kTitleFill, false);
+  FramePanel(g, kOutlookTitlePanel, kTitleFill, false, false);
   g.SetTextStyle(kSmallFont, 0, 4);
   g.SetColor(8);
   g.OutTextXY(64, 42, "BioRhythm Outlook for");
@@ -270,7 +270,7 @@ void DrawOutlookScreen(Graph& g, const PersonOutlook& first, const PersonOutlook
 
   // The plot panel: grid, the second person's curves dotted under the
   // first one's, the critical marks, the start and the days.
-  FramePanel(g, kOutlookPlotPanel, kPlotFill, false);
+  FramePanel(g, kOutlookPlotPanel, kPlotFill, false, false);
   Grid(g, o);
   StartMark(g);
   for (int c = kCycles - 1; c >= 0; --c) {

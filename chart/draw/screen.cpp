@@ -84,12 +84,16 @@ void DayPanelText(Graph& g, int font, int size, int colour, int adjust, int y, s
 
 }  // namespace
 
-void FramePanel(Graph& g, const Rect& r, int fill, bool scale_lines) {
+void FramePanel(Graph& g, const Rect& r, int fill, bool scale_lines, bool flood) {
   g.SetFillStyle(kSolidFill, fill);
   g.SetColor(1);
   g.SetLineStyle(kSolidLine, 0, kThickWidth);
   g.Rectangle(r.left, r.top, r.right, r.bottom);
-  g.FloodFill(r.left + 20, r.top + 20, 1);
+  if (flood) {
+    g.FloodFill(r.left + 20, r.top + 20, 1);
+  } else {
+    g.Bar(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
+  }
   g.SetColor(9);
   g.SetLineStyle(kSolidLine, 0, kThickWidth);
   g.Rectangle(r.left, r.top, r.right + 2, r.bottom + 2);

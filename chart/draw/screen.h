@@ -88,8 +88,10 @@ HeadingPlan PlanHeading(std::string_view word, std::string_view version, int x,
 
 // Pieces the outlook page shares with the chart. A panel with a thick light
 // blue rim, a blue inner edge on the right and bottom, and the fill inside;
-// value panels also get the two scale lines of the zero band.
-void FramePanel(Graph& graph, const Rect& r, int fill, bool scale_lines);
+// value panels also get the two scale lines of the zero band. Without
+// `flood` the inside is filled with one bar instead of the flood fill: the
+// same pixels on an empty panel, in a fraction of the time.
+void FramePanel(Graph& graph, const Rect& r, int fill, bool scale_lines, bool flood = true);
 // A text in black at (x, y) with the same text one pixel down and right in
 // `colour` over it: the black shows as a shadow to the upper left.
 void ShadowedText(Graph& graph, int x, int y, std::string_view text, int colour);
