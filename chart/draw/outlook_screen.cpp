@@ -83,14 +83,15 @@ void Grid(Graph& g, const Outlook& o) {
     g.OutTextXY(left - 4 - g.TextWidth(text), OutlookY(percent) - 6, text);
   }
 
-  g.SetColor(kScaleColour);
   g.OutTextXY(kOutlookFirstX + 7, kOutlookPlotPanel.top + 1, MonthAbbrev(o.days.front().date.month));
   for (int i = 1; i < count; ++i) {
     const Date& d = o.days[static_cast<size_t>(i)].date;
     if (d.day != 1) continue;
     const int x = (OutlookX(i - 1, count) + OutlookX(i, count)) / 2;
+    g.SetColor(kScaleColour);
     g.SetLineStyle(kDottedLine, 0, kNormalWidth);
     g.Line(x, top - 8, x, bottom);
+    g.SetColor(0);
     g.OutTextXY(x + 3, kOutlookPlotPanel.top + 1, MonthAbbrev(d.month));
   }
 }
