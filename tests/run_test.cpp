@@ -35,6 +35,22 @@ std::string RecordImage(const std::string& text) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// A display that keeps a copy of every page it was shown.
+class KeepingDisplay : public HeadlessDisplay {
+ public:
+  void Present(const uint8_t* pixels, const Palette& palette) override {
+    HeadlessDisplay::Present(pixels, palette);
+    shown_.assign(pixels, pixels + kScreenWidth * kScreenHeight);
+    if (shown_[60 * kScreenWidth + 300] == kTextPanelFill) outlook_ = shown_;
+  }
+  // The last page shown with the outlook's title panel, or nothing.
+  const std::vector<uint8_t>& Outlook() const { return outlook_; }
+  int At(int x, int y) const { return outlook_.at(static_cast<size_t>(y * kScreenWidth + x)); }
+
+ private:
+  std::vector<uint8_t> shown_, outlook_;
+};
+
 class ChartRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -85,7 +101,7 @@ class ChartRun : public ::testing::Test {
   RecordingSpeaker speaker_;
   ScriptedKeyboard keys_{&clock_};
   Console console_{keys_, control_};
-  HeadlessDisplay display_;
+  KeepingDisplay display_;
   Graph graph_{&display_};
 };
 
@@ -294,54 +310,29 @@ TEST(LoadChart, GivesTheChartOrWhatStopsIt) {
 
 // ---- the outlook page in the run ----------------------------------------------
 
-// A display that keeps a copy of every page it was shown.
-class KeepingDisplay : public HeadlessDisplay {
- public:
-  void Present(const uint8_t* pixels, const Palette& palette) override {
-    HeadlessDisplay::Present(pixels, palette);
-    shown_.assign(pixels, pixels + kScreenWidth * kScreenHeight);
-    if (shown_[60 * kScreenWidth + 300] == kTextPanelFill) outlook_ = shown_;
-  }
-  // The last page shown with the outlook's title panel, or nothing.
-  const std::vector<uint8_t>& Outlook() const { return outlook_; }
-  int At(int x, int y) const { return outlook_.at(static_cast<size_t>(y * kScreenWidth + x)); }
-
- private:
-  std::vector<uint8_t> shown_, outlook_;
-};
-
 TEST_F(ChartRun, OutlookRunShowsTheOutlookPageThenPulses) {
+  WriteRecord(RecordImage("05051960xSample Name"));
+  keys_.Queue().Push('x');
+  outlook_days_ = 31;
+  EXPECT_EQ(Run(), 0);
+  ASSERT_FALSE(display_.Outlook().empty()) << "the outlook page was shown";
+  EXPECT_GE(speaker_.Calls().size(), 803u) << "the fanfare";
+  EXPECT_EQ(console_.WhereY(), 4) << "the end lines as after the chart";
+  // Sample Name's first critical day, 15 June (intellectual).
+  EXPECT_EQ(display_.At(OutlookX(5, 31), kOutlookZeroY), kCriticalFill);
+  EXPECT_NE(display_.At(OutlookX(6, 31) + 3, kOutlookZeroY - 3), kCycleColours[0]);
+}
+
+TEST_F(ChartRun, OutlookRunOfTwoDrawsTheSecondPerson) {
+  WriteRecord(RecordImage("05051960xSample Name"));
+  keys_.Queue().Push('x');
   const ChartData anna = ComputeChartFromRecord("03141971xAnna Example", MakeDate(1993, 6, 10)).data;
-  for (const ChartData* compare : {static_cast<const ChartData*>(nullptr), &anna}) {
-    ProgramControl control;
-    VirtualClock clock{Date{1993, 6, 10, 4}};
-    RecordingSpeaker speaker;
-    clock.AddListener(&speaker);
-    ScriptedKeyboard keys{&clock};
-    keys.Queue().Push('x');
-    Console console{keys, control};
-    KeepingDisplay display;
-    Graph graph(&display);
-    MemoryRecord record = MemoryRecord::WithText("05051960xSample Name");
-    ChartDevices d;
-    d.console = &console;
-    d.keys = &keys;
-    d.clock = &clock;
-    d.speaker = &speaker;
-    d.graph = &graph;
-    d.record = &record;
-    d.control = &control;
-    d.outlook_days = 31;
-    d.compare = compare;
-    EXPECT_EQ(RunChart(d), 0);
-    ASSERT_FALSE(display.Outlook().empty()) << "the outlook page was shown";
-    EXPECT_GE(speaker.Calls().size(), 803u) << "the fanfare";
-    EXPECT_EQ(console.WhereY(), 4) << "the end lines as after the chart";
-    // Sample Name's first critical day, 15 June (intellectual).
-    EXPECT_EQ(display.At(OutlookX(5, 31), kOutlookZeroY), kCriticalFill);
-    // Anna Example's 16 June (physical), a hollow mark, only when compared.
-    EXPECT_EQ(display.At(OutlookX(6, 31) + 3, kOutlookZeroY - 3) == kCycleColours[0], compare != nullptr);
-  }
+  outlook_days_ = 31;
+  compare_ = &anna;
+  EXPECT_EQ(Run(), 0);
+  ASSERT_FALSE(display_.Outlook().empty());
+  // Anna Example's 16 June (physical): a hollow mark of hers.
+  EXPECT_EQ(display_.At(OutlookX(6, 31) + 3, kOutlookZeroY - 3), kCycleColours[0]);
 }
 
 TEST(ChartOptions, OutlookOptionsAndTheirLimits) {

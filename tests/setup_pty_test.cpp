@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -156,17 +157,19 @@ TEST_F(SetupPtyTest, TypedEntryBecomesTheRecord) {
   EXPECT_EQ(out.substr(out.size() - 10), "\x1b[0m\x1b[?25h");
 }
 
+// Types the four fields, each when its prompt has come.
+void TypeEntry(PtyRun& run, const char* name, const char* month, const char* day, const char* year) {
+  for (const auto& [prompt, value] : {std::pair{"first & last name: ", name}, std::pair{"Month (2 digits): ", month},
+                                      std::pair{"Date (2 digits): ", day}, std::pair{"Year (4 digits): ", year}}) {
+    ASSERT_TRUE(run.WaitFor(prompt)) << run.Output();
+    run.Send(std::string(value) + "\r");
+  }
+}
+
 TEST_F(SetupPtyTest, FileOptionWritesTheRecordThere) {
   fs::create_directory(dir_ / "people");
   PtyRun run(dir_, 80, 25, false, {"--file", "people/anna.cfg"});
-  ASSERT_TRUE(run.WaitFor("Please enter your first & last name: ")) << run.Output();
-  run.Send("Anna Example\r");
-  ASSERT_TRUE(run.WaitFor("(2 digits): "));
-  run.Send("03\r");
-  ASSERT_TRUE(run.WaitFor("Birth Date (2 digits): "));
-  run.Send("14\r");
-  ASSERT_TRUE(run.WaitFor("(4 digits): "));
-  run.Send("1971\r");
+  TypeEntry(run, "Anna Example", "03", "14", "1971");
   ASSERT_TRUE(run.WaitFor("Operation Complete!")) << "the completion check finds the file it wrote";
   run.Send("x");
   const int status = run.Finish();
@@ -180,14 +183,7 @@ TEST_F(SetupPtyTest, FileOptionWritesTheRecordThere) {
 
   // A folder that is not there: the old error number, nothing written.
   PtyRun lost(dir_, 80, 25, false, {"--file=nowhere/bob.cfg"});
-  ASSERT_TRUE(lost.WaitFor("first & last name: "));
-  lost.Send("Bob\r");
-  ASSERT_TRUE(lost.WaitFor("(2 digits): "));
-  lost.Send("01\r");
-  ASSERT_TRUE(lost.WaitFor("Birth Date (2 digits): "));
-  lost.Send("02\r");
-  ASSERT_TRUE(lost.WaitFor("(4 digits): "));
-  lost.Send("1980\r");
+  TypeEntry(lost, "Bob", "01", "02", "1980");
   const int lost_status = lost.Finish();
   ASSERT_TRUE(WIFEXITED(lost_status)) << lost_status;
   EXPECT_EQ(WEXITSTATUS(lost_status), 3);
