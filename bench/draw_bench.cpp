@@ -8,8 +8,10 @@
 
 #include "chart/core/calendar.h"
 #include "chart/core/compute.h"
+#include "chart/core/outlook.h"
 #include "chart/draw/fanfare.h"
 #include "chart/draw/intro.h"
+#include "chart/draw/outlook_screen.h"
 #include "chart/draw/screen.h"
 #include "platform/headless_display.h"
 #include "platform/real_clock.h"
@@ -61,6 +63,20 @@ void BM_ChartScreen(benchmark::State& state) {
   for (auto _ : state) DrawChartScreen(d.graph, data);
 }
 BENCHMARK(BM_ChartScreen)->Unit(benchmark::kMillisecond);
+
+// The outlook page of the sample person, 31 and 62 days, alone and with a
+// second person (curves over the same background, heading and panels).
+void BM_OutlookScreen(benchmark::State& state) {
+  Device d;
+  const int days = static_cast<int>(state.range(0));
+  PersonOutlook first{Sample(), {}};
+  first.outlook = ComputeOutlook(first.chart, days);
+  PersonOutlook second{ComputeChartFromRecord("03141971xAnna Example", MakeDate(1993, 6, 10)).data, {}};
+  second.outlook = ComputeOutlook(second.chart, days);
+  const bool two = state.range(1) != 0;
+  for (auto _ : state) DrawOutlookScreen(d.graph, first, two ? &second : nullptr);
+}
+BENCHMARK(BM_OutlookScreen)->Args({31, 0})->Args({62, 0})->Args({62, 1})->Unit(benchmark::kMillisecond);
 
 // A keyboard on which a key turns up a given time after the start.
 class KeyAfter : public Keyboard {

@@ -2,10 +2,15 @@
 // people without a display. This is where the devices of each mode are
 // assembled and handed to the run.
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "chart/core/outlook.h"
+#include "chart/core/outlook_report.h"
 #include "chart/run/options.h"
+#include "chart/run/outlook_run.h"
 #include "chart/run/run.h"
 #include "common/version.h"
 #include "platform/console.h"
@@ -28,7 +33,8 @@ int UsageError(const std::string& message) {
 }
 
 // The whole run without a window or sound: the picture is written to a file.
-int RunSnapshot(const qv::ChartOptions& options, qv::RecordSource& record, const qv::Date& today) {
+int RunSnapshot(const qv::ChartOptions& options, qv::RecordSource& record, const qv::Date& today,
+                const qv::ChartData* compare) {
   qv::ProgramControl control;
   qv::VirtualClock clock(today);
   qv::RecordingSpeaker speaker;
@@ -36,14 +42,15 @@ int RunSnapshot(const qv::ChartOptions& options, qv::RecordSource& record, const
   qv::HeadlessDisplay display;
   qv::Graph graph(&display);
   qv::ChartDevices d{.keys = &keys, .clock = &clock, .speaker = &speaker, .graph = &graph, .record = &record,
-                     .control = &control, .snapshot_path = options.snapshot_path};
+                     .control = &control, .snapshot_path = options.snapshot_path,
+                     .outlook_days = options.outlook ? options.days : 0, .compare = compare};
   return qv::RunChart(d);
 }
 
 // The run a person sees: the text screen on the terminal when there is one
 // of at least 80 x 25 (otherwise texts are plain lines), the chart in a
 // window, the speaker, the real clock.
-int RunInteractive(const qv::ChartOptions& options, qv::RecordSource& record) {
+int RunInteractive(const qv::ChartOptions& options, qv::RecordSource& record, const qv::ChartData* compare) {
   qv::ProgramControl control;
   control.SetInputEnded(1, "qvchart: input ended");
   std::string problem;
@@ -64,7 +71,8 @@ int RunInteractive(const qv::ChartOptions& options, qv::RecordSource& record) {
   qv::Graph graph(&window);
 
   qv::ChartDevices d{.console = console.get(), .keys = &keys, .clock = &clock, .speaker = &speaker,
-                     .graph = &graph, .record = &record, .control = &control};
+                     .graph = &graph, .record = &record, .control = &control,
+                     .outlook_days = options.outlook ? options.days : 0, .compare = compare};
   const int code = qv::RunChart(d);
   speaker.NoSound();
   console.reset();
@@ -82,13 +90,38 @@ int main(int argc, char** argv) {
   if (options.help) return qv::WriteOutput(qv::kChartUsage, stdout, stderr);
   if (options.version) return qv::WriteOutput(std::string("qvchart (Quorvale) ") + qv::kVersion + "\n", stdout, stderr);
 
-  qv::RecordFile record;
+  qv::RecordFile record(options.record_path.empty() ? qv::kRecordFileName : options.record_path);
   if (!options.snapshot_path.empty() && qv::SameFile(options.snapshot_path, record.Name()))
     return UsageError("the picture would overwrite the record " + record.Name() + "; give --snapshot another file");
   const qv::Date today = qv::RealClock(options.date).GetDate();
-  if (options.mode != qv::ChartMode::kChart) {
-    return qv::RunReport(record, today, options.mode == qv::ChartMode::kJson, stdout, stderr);
+  if (options.days > 0 && !qv::OutlookFits(today, options.days)) {
+    return UsageError("the outlook of " + std::to_string(options.days) + " days from " + qv::IsoDate(today) +
+                      " would run past 9999-12-31");
   }
-  if (!options.snapshot_path.empty()) return RunSnapshot(options, record, today);
-  return RunInteractive(options, record);
+  std::optional<qv::RecordFile> compare;
+  if (!options.compare_path.empty()) compare.emplace(options.compare_path);
+
+  if (options.mode != qv::ChartMode::kChart || !options.ics_path.empty()) {
+    if (options.days == 0 && !compare) {
+      return qv::RunReport(record, today, options.mode == qv::ChartMode::kJson, stdout, stderr);
+    }
+    qv::OutlookReport report;
+    report.form = options.mode == qv::ChartMode::kJson     ? qv::OutlookReport::Form::kJson
+                  : options.mode == qv::ChartMode::kReport ? qv::OutlookReport::Form::kText
+                                                           : qv::OutlookReport::Form::kNone;
+    report.days = options.days;
+    report.ics_path = options.ics_path;
+    report.stamp = qv::CalendarStamp(static_cast<long long>(std::time(nullptr)));
+    return qv::RunOutlookReport(report, record, compare ? &*compare : nullptr, today, stdout, stderr);
+  }
+
+  // The second person of the outlook page, before any screen is taken over.
+  std::optional<qv::ChartData> other;
+  if (compare) {
+    other = qv::LoadCompareChart(*compare, today, stderr);
+    if (!other) return 2;
+  }
+  const qv::ChartData* second = other ? &*other : nullptr;
+  if (!options.snapshot_path.empty()) return RunSnapshot(options, record, today, second);
+  return RunInteractive(options, record, second);
 }

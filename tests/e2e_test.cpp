@@ -12,7 +12,12 @@
 #include <iterator>
 #include <set>
 #include <vector>
+
+#include <libical/ical.h>
+
 #include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
 
 #include "common/record.h"
 
@@ -39,8 +44,8 @@ class QvchartRun : public ::testing::Test {
     dir_ = tmpl;
   }
   void TearDown() override { fs::remove_all(dir_); }
-  void Record(const std::string& bytes) const {
-    std::ofstream(dir_ / "QV_CYC.CFG", std::ios::binary) << bytes;
+  void Record(const std::string& bytes, const std::string& name = "QV_CYC.CFG") const {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
   RunResult Chart(const std::string& args) const {
     const std::string cmd = "cd '" + dir_.string() + "' && '" QVCHART_PATH "' " + args +
@@ -239,6 +244,219 @@ TEST_F(QvchartRun, ZeroBytesInANameShowAsBlanks) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.find('\0'), std::string::npos);
   EXPECT_NE(r.out.find("Name: Ann" + std::string(22, ' ') + "\n"), std::string::npos) << r.out;
+}
+
+// ---- the days ahead, several people, the calendar file -------------------------
+
+TEST_F(QvchartRun, OutlookAsTableAndAsJson) {
+  Record(RecordFileImage("05051960xSample Name"));
+  RunResult r = Chart("--report --days 31 --date 1993-06-10");
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (const char* part : {"Outlook for Sample Name", "\n1993-06-10  Thu   -50 -100   63  MMP\n",
+                           "\n1993-06-15  Tue   -67  -29    0  MMC  *   I\n", "\n1993-07-10  Sat ",
+                           "Critical days: 6 (6 single, 0 double, 0 triple)",
+                           "Next triple critical day: Thursday, 2009-03-05"}) {
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  }
+  r = Chart("--json --days 3660 --date 1993-06-10");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  ASSERT_EQ(j["days"].size(), 3660u);
+  EXPECT_EQ(j["days"][3659]["date"], "2003-06-17");
+  EXPECT_EQ(j["summary"]["single"], 685);
+  EXPECT_EQ(j["summary"]["double"], 58);
+  // The one-day report stays as it was.
+  r = Chart("--json --date 1993-06-10");
+  EXPECT_FALSE(nlohmann::json::parse(r.out).contains("days"));
+}
+
+TEST_F(QvchartRun, RecordsOfSeveralPeople) {
+  fs::create_directory(dir_ / "people");
+  Record(RecordFileImage("05051960xSample Name"), "people/sample.cfg");
+  Record(RecordFileImage("03141971xAnna Example"), "anna.cfg");
+  RunResult r = Chart("--json --file people/sample.cfg --date 1993-06-10");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(r.out)["name"], "Sample Name");
+  EXPECT_FALSE(fs::exists(dir_ / "QV_CYC.CFG"));
+
+  r = Chart("--json --file people/sample.cfg --compare anna.cfg --date 1993-06-10");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["compare"]["name"], "Anna Example");
+  EXPECT_EQ(j["in_step"]["mean"], 38);
+  r = Chart("--report --days 3 --file people/sample.cfg --compare=anna.cfg --date 1993-06-10");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("Mean            38%"), std::string::npos);
+  r = Chart("--outlook --days 14 --file people/sample.cfg --compare anna.cfg --date 1993-06-10 --snapshot two.png");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ / "two.png"));
+}
+
+// Every wrong value ends with exit code 2 and a line that says what is wrong.
+TEST_F(QvchartRun, WrongOutlookValuesEndWithTwo) {
+  Record(RecordFileImage("05051960xSample Name"));
+  Record(RecordFileImage("05x51960xBroken"), "broken.cfg");
+  Record(RecordFileImage("06111993xLater"), "later.cfg");
+  Record(RecordFileImage("05051960xSample Name") + "abcd", "short.cfg");
+  Record("old calendar", "kept.ics");
+  chmod((dir_ / "kept.ics").c_str(), 0444);
+  fs::create_directory(dir_ / "folder.ics");
+  struct Case {
+    const char* args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--json --days 0", "--days"},
+      {"--json --days 99999", "1 to 3660"},
+      {"--report --days x", "'x' is not a number of days"},
+      {"--outlook --days 63", "7 to 62"},
+      {"--days 5", "--days needs"},
+      {"--compare QV_CYC.CFG", "--compare needs"},
+      {"--json --days 3660 --date 9999-01-01", "past 9999-12-31"},
+      {"--json --compare missing.cfg", "no missing.cfg"},
+      {"--outlook --compare missing.cfg --snapshot o.png", "no missing.cfg"},
+      {"--report --days 3 --compare broken.cfg", "broken.cfg"},
+      {"--json --compare later.cfg --date 1993-06-10", "The birth date in later.cfg lies after"},
+      {"--json --compare short.cfg --date 1993-06-10", "Runtime error 100"},
+      {"--ics nowhere/crit.ics --days 31", "cannot write nowhere/crit.ics"},
+      {"--ics kept.ics --days 31", "cannot write kept.ics: the file is read-only"},
+      {"--ics folder.ics --days 31", "cannot write folder.ics"},
+      {"--ics crit.ics", "--ics needs --days"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Chart(c.args);
+    EXPECT_EQ(r.code, 2) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_TRUE(r.out.empty()) << c.args << "\n" << r.out;
+  }
+  EXPECT_EQ(Slurp(dir_ / "kept.ics"), "old calendar");
+  EXPECT_FALSE(fs::exists(dir_ / "o.png"));
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(e.path().filename().string().find(".ics."), std::string::npos) << "a temporary was left";
+  }
+  // The first record's failures stay what they were; a missing --file is
+  // named.
+  RunResult r = Chart("--json --days 3 --file broken.cfg --date 1993-06-10");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "\nErrorStat = TRUE --- LINE 160\n");
+  r = Chart("--report --file people/nobody.cfg");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("no people/nobody.cfg; run qvsetup first"), std::string::npos) << r.err;
+}
+
+struct ParsedCalendar {
+  std::vector<std::string> uids, summaries, descriptions;
+  std::vector<std::string> starts, ends;
+  int problems = 0;  // properties libical marks as errors
+};
+
+ParsedCalendar ParseCalendar(const std::string& text) {
+  ParsedCalendar out;
+  icalcomponent* cal = icalparser_parse_string(text.c_str());
+  EXPECT_NE(cal, nullptr);
+  if (cal == nullptr) return out;
+  EXPECT_EQ(icalcomponent_isa(cal), ICAL_VCALENDAR_COMPONENT);
+  icalrestriction_check(cal);
+  for (icalcomponent* ev = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); ev != nullptr;
+       ev = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT)) {
+    out.uids.push_back(icalcomponent_get_uid(ev));
+    out.summaries.push_back(icalcomponent_get_summary(ev));
+    out.descriptions.push_back(icalcomponent_get_description(ev));
+    const icaltimetype start = icalcomponent_get_dtstart(ev);
+    const icaltimetype end = icalcomponent_get_dtend(ev);
+    EXPECT_TRUE(start.is_date);
+    EXPECT_TRUE(end.is_date);
+    out.starts.push_back(icaltime_as_ical_string(start));
+    out.ends.push_back(icaltime_as_ical_string(end));
+    EXPECT_FALSE(icaltime_is_null_time(icalcomponent_get_dtstamp(ev)));
+    out.problems += icalcomponent_count_errors(ev);
+  }
+  out.problems += icalcomponent_count_errors(cal);
+  icalcomponent_free(cal);
+  return out;
+}
+
+TEST_F(QvchartRun, CriticalDaysAsACalendarFile) {
+  // A name with letters beyond ASCII and the characters iCalendar escapes:
+  // "Zoë; Fox, Jr." in code page 437 (ë is 0x89).
+  Record(RecordFileImage("05051960xZo\x89; Fox, Jr."));
+  Record(RecordFileImage("03141971xAnna Example"), "anna.cfg");
+  RunResult r = Chart("--ics crit.ics --days 31 --date 1993-06-10");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "Wrote 6 critical days to crit.ics\n");
+  const std::string text = Slurp(dir_ / "crit.ics");
+  // Lines end in CR LF and hold at most 75 octets; a folded line goes on
+  // after one blank and never in the middle of a character.
+  size_t start = 0;
+  int folded = 0;
+  while (start < text.size()) {
+    const size_t end = text.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos) << "a line without CR LF";
+    const std::string line = text.substr(start, end - start);
+    EXPECT_LE(line.size(), 75u) << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    if (!line.empty() && line[0] == ' ') {
+      ++folded;
+      ASSERT_GT(line.size(), 1u);
+      EXPECT_NE(static_cast<unsigned char>(line[1]) & 0xC0, 0x80) << "a character split by the fold";
+    }
+    start = end + 2;
+  }
+  EXPECT_GT(folded, 0) << "the descriptions are long enough to fold";
+  EXPECT_NE(text.find("Zo\xC3\xAB\\; Fox\\, Jr."), std::string::npos) << "escaped in the file";
+
+  const ParsedCalendar cal = ParseCalendar(text);
+  EXPECT_EQ(cal.problems, 0);
+  ASSERT_EQ(cal.uids.size(), 6u);
+  EXPECT_EQ(cal.starts[0], "19930615");
+  EXPECT_EQ(cal.ends[0], "19930616");
+  EXPECT_EQ(cal.summaries[0], "Zo\xC3\xAB; Fox, Jr.: single critical day (intellectual)");
+  EXPECT_NE(cal.descriptions[0].find("is 12,094 days old."), std::string::npos) << cal.descriptions[0];
+  EXPECT_EQ(std::set<std::string>(cal.uids.begin(), cal.uids.end()).size(), 6u);
+
+  // Another range over the same days gives the same UIDs, so a calendar
+  // program updates its events; the old file is replaced whole. With a
+  // second person, that person's critical days join in with UIDs of their own.
+  r = Chart("--ics crit.ics --days 20 --date 1993-06-15 --compare anna.cfg --report");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("Outlook for ", 0), 0u) << "the report as well";
+  const ParsedCalendar again = ParseCalendar(Slurp(dir_ / "crit.ics"));
+  EXPECT_EQ(again.problems, 0);
+  EXPECT_EQ(again.uids[0], cal.uids[0]);
+  EXPECT_EQ(again.starts[0], "19930615");
+  std::set<std::string> anna;
+  for (size_t i = 0; i < again.uids.size(); ++i) {
+    if (again.summaries[i].rfind("Anna Example: ", 0) == 0) anna.insert(again.uids[i]);
+  }
+  EXPECT_EQ(anna.size(), 4u);  // 16, 20, 28 June and 4 July
+  for (const std::string& uid : anna) {
+    EXPECT_EQ(std::find(cal.uids.begin(), cal.uids.end(), uid), cal.uids.end());
+  }
+}
+
+TEST_F(QvchartRun, OnlyTheCalendarFileLoadsItsModule) {
+  Record(RecordFileImage("05051960xSample Name"));
+  const std::string env = "QV_MODULE_DIR=/nonexistent ";
+  const std::string cmd = "cd '" + dir_.string() + "' && " + env + "'" QVCHART_PATH "' ";
+  EXPECT_EQ(std::system((cmd + "--json --days 3660 --compare QV_CYC.CFG >/dev/null 2>&1").c_str()), 0);
+  const int status = std::system((cmd + "--ics crit.ics --days 31 >out.txt 2>err.txt").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(Slurp(dir_ / "err.txt").find("cannot write calendar files here"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "crit.ics"));
+}
+
+TEST_F(QvchartRun, OutlookSnapshotOfTheSampleIsTheReadmePicture) {
+  Record(RecordFileImage("05051960xSample Name"));
+  const RunResult r = Chart("--outlook --date 1993-06-10 --snapshot outlook.png");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string got = Slurp(dir_ / "outlook.png");
+  const std::string want = Slurp(QV_SAMPLE_OUTLOOK);
+  ASSERT_FALSE(want.empty());
+  EXPECT_TRUE(got == want) << "the snapshot differs from docs/sample-outlook.png";
+  if (got != want) fs::copy_file(dir_ / "outlook.png", fs::temp_directory_path() / "qv-sample-outlook-actual.png",
+                                 fs::copy_options::overwrite_existing);
 }
 
 }  // namespace

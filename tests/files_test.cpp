@@ -227,6 +227,23 @@ TEST_F(FilesTest, AWriterEndedMidWayLeavesTheOldRecordAndNoLitter) {
   EXPECT_EQ(Others(), 0) << "the next write swept what the killed one left";
 }
 
+TEST_F(FilesTest, AnyFileIsWrittenWholeAndReplacedTheSameWay) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  Put("old");
+  chmod(path_.c_str(), 0604);
+  ASSERT_EQ(ReplaceFile(path_, text).error, 0);
+  EXPECT_EQ(Get(), text);
+  struct stat st{};
+  ASSERT_EQ(stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0604u);
+  EXPECT_EQ(Others(), 0);
+  chmod(path_.c_str(), 0444);
+  EXPECT_EQ(ReplaceFile(path_, "new").error, 5);
+  EXPECT_EQ(Get(), text);
+  EXPECT_EQ(Others(), 0);
+}
+
 struct WriteFault {
   const char* what;
   long result;  // what the faulty call returns

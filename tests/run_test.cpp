@@ -12,6 +12,10 @@
 #include <ostream>
 #include <string>
 
+#include "chart/core/compute.h"
+#include "chart/core/outlook.h"
+#include "chart/draw/outlook_screen.h"
+#include "chart/run/options.h"
 #include "chart/run/run.h"
 #include "common/record.h"
 #include "platform/console.h"
@@ -25,6 +29,22 @@ namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A display that keeps a copy of every page it was shown.
+class KeepingDisplay : public HeadlessDisplay {
+ public:
+  void Present(const uint8_t* pixels, const Palette& palette) override {
+    HeadlessDisplay::Present(pixels, palette);
+    shown_.assign(pixels, pixels + kScreenWidth * kScreenHeight);
+    if (shown_[60 * kScreenWidth + 300] == kTextPanelFill) outlook_ = shown_;
+  }
+  // The last page shown with the outlook's title panel, or nothing.
+  const std::vector<uint8_t>& Outlook() const { return outlook_; }
+  int At(int x, int y) const { return outlook_.at(static_cast<size_t>(y * kScreenWidth + x)); }
+
+ private:
+  std::vector<uint8_t> shown_, outlook_;
+};
 
 class ChartRun : public ::testing::Test {
  protected:
@@ -52,10 +72,13 @@ class ChartRun : public ::testing::Test {
   int Run(int adapter = kVGA, std::string snapshot = {}) {
     display_.SetDetect(adapter);
     ChartDevices d{.console = &console_, .keys = &keys_, .clock = &clock_, .speaker = &speaker_, .graph = &graph_,
-                   .record = source_, .control = &control_, .snapshot_path = std::move(snapshot)};
+                   .record = source_, .control = &control_, .snapshot_path = std::move(snapshot),
+                   .outlook_days = outlook_days_, .compare = compare_};
     return RunChart(d);
   }
 
+  int outlook_days_ = 0;
+  const ChartData* compare_ = nullptr;
   fs::path dir_;
   MemoryRecord memory_;
   RecordFile file_;
@@ -65,7 +88,7 @@ class ChartRun : public ::testing::Test {
   RecordingSpeaker speaker_;
   ScriptedKeyboard keys_{&clock_};
   Console console_{keys_, control_};
-  HeadlessDisplay display_;
+  KeepingDisplay display_;
   Graph graph_{&display_};
 };
 
@@ -264,6 +287,89 @@ TEST(LoadChart, GivesTheChartOrWhatStopsIt) {
   EXPECT_EQ(denied.exit_code, 5);
   ASSERT_EQ(denied.lines.size(), 1u);
   EXPECT_EQ(denied.lines[0].rfind("Runtime error 005 at ", 0), 0u);
+}
+
+// ---- the outlook page in the run ----------------------------------------------
+
+TEST_F(ChartRun, OutlookRunShowsTheOutlookPageThenPulses) {
+  WriteRecord(RecordFileImage("05051960xSample Name"));
+  keys_.Queue().Push('x');
+  outlook_days_ = 31;
+  EXPECT_EQ(Run(), 0);
+  ASSERT_FALSE(display_.Outlook().empty()) << "the outlook page was shown";
+  EXPECT_GE(speaker_.Calls().size(), 803u) << "the fanfare";
+  EXPECT_EQ(console_.WhereY(), 4) << "the end lines as after the chart";
+  // Sample Name's first critical day, 15 June (intellectual).
+  EXPECT_EQ(display_.At(OutlookX(5, 31), kOutlookZeroY), kCriticalFill);
+  EXPECT_NE(display_.At(OutlookX(6, 31) + 3, kOutlookZeroY - 3), kCycleColours[0]);
+}
+
+TEST_F(ChartRun, OutlookRunOfTwoDrawsTheSecondPerson) {
+  WriteRecord(RecordFileImage("05051960xSample Name"));
+  keys_.Queue().Push('x');
+  const ChartData anna = ComputeChartFromRecord("03141971xAnna Example", MakeDate(1993, 6, 10)).data;
+  outlook_days_ = 31;
+  compare_ = &anna;
+  EXPECT_EQ(Run(), 0);
+  ASSERT_FALSE(display_.Outlook().empty());
+  // Anna Example's 16 June (physical): a hollow mark of hers.
+  EXPECT_EQ(display_.At(OutlookX(6, 31) + 3, kOutlookZeroY - 3), kCycleColours[0]);
+}
+
+TEST(ChartOptions, OutlookOptionsAndTheirLimits) {
+  struct Case {
+    std::vector<const char*> args;
+    bool ok;
+    int days = 0;
+  };
+  const Case cases[] = {
+      {{"--outlook"}, true, 31},
+      {{"--outlook", "--days", "7"}, true, 7},
+      {{"--outlook", "--days=62", "--snapshot", "o.png"}, true, 62},
+      {{"--outlook", "--days", "6"}, false},
+      {{"--outlook", "--days", "63"}, false},
+      {{"--report", "--days", "3660"}, true, 3660},
+      {{"--json", "--days", "1"}, true, 1},
+      {{"--json", "--days", "3661"}, false},
+      {{"--json", "--days", "99999"}, false},
+      {{"--json", "--days", "0"}, false},
+      {{"--json", "--days", "x"}, false},
+      {{"--json", "--days", "-5"}, false},
+      {{"--json", "--days", "12345678901"}, false},
+      {{"--json", "--days"}, false},
+      {{"--days", "5"}, false},
+      {{"--ics", "a.ics", "--days", "5"}, true, 5},
+      {{"--ics", "a.ics", "--days", "5", "--report"}, true, 5},
+      {{"--ics", "a.ics"}, false},
+      {{"--ics", "a.ics", "--days", "5", "--outlook"}, false},
+      {{"--ics", "a.ics", "--days", "5", "--snapshot", "x.png"}, false},
+      {{"--ics", "--days", "5"}, false},
+      {{"--compare", "b.cfg"}, false},
+      {{"--compare", "b.cfg", "--snapshot", "x.png"}, false},
+      {{"--compare", "b.cfg", "--json"}, true},
+      {{"--compare", "b.cfg", "--outlook"}, true, 31},
+      {{"--compare="}, false},
+      {{"--outlook", "--json"}, false},
+      {{"--report", "--outlook"}, false},
+      {{"--file", "x.cfg"}, true},
+      {{"--file"}, false},
+      {{"--file="}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"qvchart"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const ParsedOptions parsed = ParseChartOptions(static_cast<int>(argv.size()), argv.data());
+    std::string line;
+    for (const char* a : c.args) line += std::string(a) + " ";
+    EXPECT_EQ(parsed.error.empty(), c.ok) << line << parsed.error;
+    if (c.ok) {
+      EXPECT_EQ(parsed.options.days, c.days) << line;
+    }
+  }
+  const char* argv[] = {"qvchart", "--file", "people/anna.cfg", "--compare=bob.cfg", "--json"};
+  const ParsedOptions parsed = ParseChartOptions(5, argv);
+  EXPECT_EQ(parsed.options.record_path, "people/anna.cfg");
+  EXPECT_EQ(parsed.options.compare_path, "bob.cfg");
 }
 
 }  // namespace

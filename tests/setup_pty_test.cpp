@@ -16,7 +16,10 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <vector>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,11 +34,17 @@ struct PtyOptions {
   // Run as a job of its own under a stand-in shell, as a shell with job
   // control runs it, so that it can be stopped (SIGTSTP) and continued.
   bool as_job = false;
+  std::vector<std::string> args;  // the program's arguments
 };
 
 class PtyRun {
  public:
   PtyRun(const fs::path& dir, unsigned short cols, unsigned short rows, const PtyOptions& options = {}) {
+    std::vector<std::string> args = options.args;
+    args.insert(args.begin(), "qvsetup");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     winsize ws{};
     ws.ws_col = cols;
     ws.ws_row = rows;
@@ -80,7 +89,7 @@ class PtyRun {
         close(in[1]);
         dup2(in[0], 0);
       }
-      execl(QVSETUP_PATH, "qvsetup", static_cast<char*>(nullptr));
+      execv(QVSETUP_PATH, argv.data());
       _exit(127);
     }
     if (options.as_job) {
@@ -230,6 +239,50 @@ TEST_F(SetupPtyTest, TypedEntryBecomesTheRecord) {
   const std::string& out = run.Output();
   EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos);  // the normal screen, not the alternate one
   EXPECT_EQ(out.substr(out.size() - 10), "\x1b[0m\x1b[?25h");
+}
+
+// Types the four fields, each when its prompt has come.
+void TypeEntry(PtyRun& run, const char* name, const char* month, const char* day, const char* year) {
+  for (const auto& [prompt, value] : {std::pair{"first & last name: ", name}, std::pair{"Month (2 digits): ", month},
+                                      std::pair{"Date (2 digits): ", day}, std::pair{"Year (4 digits): ", year}}) {
+    ASSERT_TRUE(run.WaitFor(prompt)) << run.Output();
+    run.Send(std::string(value) + "\r");
+  }
+}
+
+TEST_F(SetupPtyTest, FileOptionWritesTheRecordThere) {
+  fs::create_directory(dir_ / "people");
+  PtyRun run(dir_, 80, 25, PtyOptions{.args = {"--file", "people/anna.cfg"}});
+  TypeEntry(run, "Anna Example", "03", "14", "1971");
+  ASSERT_TRUE(run.WaitFor("Operation Complete!")) << "the completion check finds the file it wrote";
+  run.Send("x");
+  const int status = run.Finish();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(dir_ / "people" / "anna.cfg", std::ios::binary);
+  const std::string record{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_EQ(record.size(), 36u);
+  EXPECT_EQ(record.substr(1, 21), "03141971xAnna Example");
+  EXPECT_FALSE(RecordExists());
+
+  // A folder that is not there: the old error number, nothing written.
+  PtyRun lost(dir_, 80, 25, PtyOptions{.args = {"--file=nowhere/bob.cfg"}});
+  TypeEntry(lost, "Bob", "01", "02", "1980");
+  const int lost_status = lost.Finish();
+  ASSERT_TRUE(WIFEXITED(lost_status)) << lost_status;
+  EXPECT_EQ(WEXITSTATUS(lost_status), 3);
+  EXPECT_NE(lost.Output().find("Runtime error 003"), std::string::npos);
+}
+
+TEST_F(SetupPtyTest, WrongArgumentsEndWithTwo) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--file"}, {"--file="}, {"--bogus"}, {"--file", "a.cfg", "extra"}}) {
+    PtyRun run(dir_, 80, 25, PtyOptions{.args = args});
+    const int status = run.Finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << args[0];
+    EXPECT_NE(run.Output().find("try qvsetup --help"), std::string::npos) << run.Output();
+  }
 }
 
 TEST_F(SetupPtyTest, CtrlCEndsWith255AndWritesNothing) {

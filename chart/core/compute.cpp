@@ -12,7 +12,11 @@ bool BirthNumbersUsable(const BirthRecord& person) {
          person.year >= 0;
 }
 
-ChartOutcome ComputeChartFromRecord(std::string_view record_text, const Date& today) {
+std::string BirthAfterTodayLine(std::string_view file) {
+  return "The birth date in " + std::string(file) + " lies after today's date; run qvsetup to correct it.";
+}
+
+ChartOutcome ComputeChartFromRecord(std::string_view record_text, const Date& today, std::string_view file) {
   ChartOutcome out;
   auto fail = [&out](std::vector<std::string> lines) {
     out.ok = false;
@@ -26,7 +30,7 @@ ChartOutcome ComputeChartFromRecord(std::string_view record_text, const Date& to
   const std::optional<BirthRecord> person = SplitBirthRecord(record_text);
   if (!person || !BirthNumbersUsable(*person)) return fail({"", kErrorStatLine});
   const std::optional<Day> day = ComputeCalendar(*person, today);
-  if (!day) return fail({kBirthAfterTodayLine});
+  if (!day) return fail({BirthAfterTodayLine(file)});
   out.data.person = *person;
   out.data.day = *day;
   out.data.rhythms = ComputeRhythms(day->days_alive);

@@ -14,6 +14,8 @@ namespace qv {
 inline constexpr const char* kErrorStatLine = "ErrorStat = TRUE --- LINE 160";
 inline constexpr const char* kBirthAfterTodayLine =
     "The birth date in QV_CYC.CFG lies after today's date; run qvsetup to correct it.";
+// The same line for a record file of another name.
+std::string BirthAfterTodayLine(std::string_view file);
 
 struct ChartOutcome {
   bool ok = false;
@@ -29,7 +31,8 @@ bool BirthNumbersUsable(const BirthRecord& person);
 // Split, calendar, rhythms, reading and captions. Failures: a field that
 // does not convert or an impossible birth number gives an empty line and
 // the ErrorStat line, exit code 1; a birth date after today gives one line,
-// exit code 1.
-ChartOutcome ComputeChartFromRecord(std::string_view record_text, const Date& today);
+// exit code 1. `file` is the record file's name, for the messages.
+ChartOutcome ComputeChartFromRecord(std::string_view record_text, const Date& today,
+                                    std::string_view file = "QV_CYC.CFG");
 
 }  // namespace qv

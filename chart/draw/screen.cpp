@@ -18,23 +18,6 @@ constexpr int kSolidLine = 0;
 constexpr int kNormalWidth = 1;
 constexpr int kThickWidth = 3;
 
-void Frame(Graph& g, const Rect& r, int fill, bool scale_lines) {
-  g.SetFillStyle(kSolidFill, fill);
-  g.SetColor(1);
-  g.SetLineStyle(kSolidLine, 0, kThickWidth);
-  g.Rectangle(r.left, r.top, r.right, r.bottom);
-  g.FloodFill(r.left + 20, r.top + 20, 1);
-  g.SetColor(9);
-  g.SetLineStyle(kSolidLine, 0, kThickWidth);
-  g.Rectangle(r.left, r.top, r.right + 2, r.bottom + 2);
-  if (scale_lines) {
-    g.SetColor(8);
-    g.SetLineStyle(kSolidLine, 0, kNormalWidth);
-    g.Line(r.left + 2, kUpperScaleY, r.right - 2, kUpperScaleY);
-    g.Line(r.left + 2, kLowerScaleY, r.right - 2, kLowerScaleY);
-  }
-}
-
 void MarkerBox(Graph& g, const Rect& r, const CycleCaption& c) {
   g.SetFillStyle(kSolidFill, c.fill);
   g.SetColor(c.edge);
@@ -99,16 +82,35 @@ void DayPanelText(Graph& g, int font, int size, int colour, int adjust, int y, s
   g.OutTextXY(DayPanelX(g.TextWidth(text)) + adjust, y, text);
 }
 
-// A text in black at (x, y) with the same text one pixel down and right in
-// `colour` over it: the black shows as a shadow to the upper left.
-void ShadowedText(Graph& g, int x, int y, const char* text, int colour) {
+}  // namespace
+
+void FramePanel(Graph& g, const Rect& r, int fill, bool scale_lines, bool flood) {
+  g.SetFillStyle(kSolidFill, fill);
+  g.SetColor(1);
+  g.SetLineStyle(kSolidLine, 0, kThickWidth);
+  g.Rectangle(r.left, r.top, r.right, r.bottom);
+  if (flood) {
+    g.FloodFill(r.left + 20, r.top + 20, 1);
+  } else {
+    g.Bar(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
+  }
+  g.SetColor(9);
+  g.SetLineStyle(kSolidLine, 0, kThickWidth);
+  g.Rectangle(r.left, r.top, r.right + 2, r.bottom + 2);
+  if (scale_lines) {
+    g.SetColor(8);
+    g.SetLineStyle(kSolidLine, 0, kNormalWidth);
+    g.Line(r.left + 2, kUpperScaleY, r.right - 2, kUpperScaleY);
+    g.Line(r.left + 2, kLowerScaleY, r.right - 2, kLowerScaleY);
+  }
+}
+
+void ShadowedText(Graph& g, int x, int y, std::string_view text, int colour) {
   g.SetColor(0);
   g.OutTextXY(x, y, text);
   g.SetColor(colour);
   g.OutTextXY(x + 1, y + 1, text);
 }
-
-}  // namespace
 
 BarShape BarFor(int percent) {
   const double v = percent;
@@ -218,11 +220,7 @@ HeadingPlan PlanHeading(std::string_view word, std::string_view version, int x,
   return plan;
 }
 
-void DrawChartScreen(Graph& g, const ChartData& data) {
-  // 1. Page 0 keeps an intro frame on view while page 1 is drawn.
-  g.SetVisualPage(0);
-  g.SetActivePage(1);
-
+void DrawBackgroundAndHeading(Graph& g) {
   // The heading's split depends on the Gothic letters' descenders; measure
   // them on the hidden page before anything is drawn there.
   g.SetColor(11);
@@ -244,11 +242,30 @@ void DrawChartScreen(Graph& g, const ChartData& data) {
   for (const TextPiece& p : heading.middle) g.OutTextXY(p.x, kHeadingY, p.text);
   g.OutTextXY(heading.last.x, kHeadingY, heading.last.text);
   g.SetWriteMode(0);
+}
+
+void DrawFooter(Graph& g) {
+  g.SetTextStyle(kSmallFont, 0, 4);
+  g.SetColor(2);
+  g.OutTextXY(150, 321, kNoticeLine);
+  g.SetColor(0);
+  g.OutTextXY(199, 307, kExitPrompt);
+  g.SetColor(7);
+  g.OutTextXY(200, 308, kExitPrompt);
+}
+
+void DrawChartScreen(Graph& g, const ChartData& data) {
+  // 1. Page 0 keeps an intro frame on view while page 1 is drawn.
+  g.SetVisualPage(0);
+  g.SetActivePage(1);
+
+  // 2. to 4. Background, dark panel and heading.
+  DrawBackgroundAndHeading(g);
 
   // 5. Panels.
-  for (const Rect& r : kValuePanels) Frame(g, r, kValuePanelFill, true);
-  Frame(g, kDayPanel, kTextPanelFill, false);
-  Frame(g, kReadingPanel, kTextPanelFill, false);
+  for (const Rect& r : kValuePanels) FramePanel(g, r, kValuePanelFill, true);
+  FramePanel(g, kDayPanel, kTextPanelFill, false);
+  FramePanel(g, kReadingPanel, kTextPanelFill, false);
 
   // 6. Captions with a shadow to the upper left.
   g.SetTextStyle(kSmallFont, 0, 5);
@@ -295,13 +312,7 @@ void DrawChartScreen(Graph& g, const ChartData& data) {
   for (int i = 0; i < 6; ++i) g.OutTextXY(62, y + 12 * i, data.reading.lines[static_cast<size_t>(i)]);
 
   // 12. Footer.
-  g.SetTextStyle(kSmallFont, 0, 4);
-  g.SetColor(2);
-  g.OutTextXY(150, 321, kNoticeLine);
-  g.SetColor(0);
-  g.OutTextXY(199, 307, kExitPrompt);
-  g.SetColor(7);
-  g.OutTextXY(200, 308, kExitPrompt);
+  DrawFooter(g);
 
   // 13. Show.
   g.SetBkColor(0);

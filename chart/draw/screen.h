@@ -86,6 +86,21 @@ HeadingPlan PlanHeading(std::string_view word, std::string_view version, int x,
                         const std::function<double(std::string_view)>& width,
                         const std::function<bool(char)>& reaches_panel);
 
+// Pieces the outlook page shares with the chart. A panel with a thick light
+// blue rim, a blue inner edge on the right and bottom, and the fill inside;
+// value panels also get the two scale lines of the zero band. Without
+// `flood` the inside is filled with one bar instead of the flood fill: the
+// same pixels on an empty panel, in a fraction of the time.
+void FramePanel(Graph& graph, const Rect& r, int fill, bool scale_lines, bool flood = true);
+// A text in black at (x, y) with the same text one pixel down and right in
+// `colour` over it: the black shows as a shadow to the upper left.
+void ShadowedText(Graph& graph, int x, int y, std::string_view text, int colour);
+// On the active page: the dotted background, the dark panel and the Gothic
+// heading. Ends in copy mode.
+void DrawBackgroundAndHeading(Graph& graph);
+// The notice line in green and the exit prompt with its shadow.
+void DrawFooter(Graph& graph);
+
 // Draws the whole chart on page 1 while page 0 stays on view, then shows it.
 void DrawChartScreen(Graph& graph, const ChartData& data);
 

@@ -2,10 +2,14 @@
 
 #include <string_view>
 
+#include "chart/core/outlook.h"
+
 namespace qv {
 
 const char* const kChartUsage =
     "Usage: qvchart [--date YYYY-MM-DD] [--report | --json] [--snapshot FILE.png]\n"
+    "       qvchart --outlook [--days N] [--compare FILE] [--snapshot FILE.png]\n"
+    "       qvchart --report | --json [--days N] [--compare FILE] [--ics FILE.ics]\n"
     "\n"
     "Shows the day's biorhythm chart for the person stored in QV_CYC.CFG in the\n"
     "current folder (written by qvsetup).\n"
@@ -14,6 +18,13 @@ const char* const kChartUsage =
     "  --report            print the day's chart as text, no graphics\n"
     "  --json              print the day's chart as one JSON object, no graphics\n"
     "  --snapshot FILE     draw the chart without a window and save it as a PNG\n"
+    "  --outlook           show the days ahead as curves instead of the day's chart\n"
+    "  --days N            the days ahead from the date on: 1 to 3660 in a report\n"
+    "                      (a table, or JSON), 7 to 62 on the outlook (default 31)\n"
+    "  --ics FILE          write the critical days of the --days as calendar events\n"
+    "  --file FILE         read the person from FILE instead of QV_CYC.CFG\n"
+    "  --compare FILE      add a second person and how far the two are in step\n"
+    "                      (with --outlook, --report or --json)\n"
     "  --help              show this help\n"
     "  --version           show the version\n";
 
@@ -30,6 +41,33 @@ int Number(std::string_view digits) {
   int n = 0;
   for (char c : digits) n = n * 10 + (c - '0');
   return n;
+}
+
+// The rules between the outlook's options, once all are read: an empty text
+// when they fit together, else what is wrong.
+std::string CheckOutlookOptions(ChartOptions& o) {
+  const bool report = o.mode != ChartMode::kChart;
+  if (o.outlook && report) return "--outlook cannot be used with --report or --json";
+  if (!o.ics_path.empty() && (o.outlook || !o.snapshot_path.empty())) {
+    return "--ics writes a calendar file; it cannot be used with --outlook or --snapshot";
+  }
+  if (!o.ics_path.empty() && o.days == 0) {
+    return "--ics needs --days N: the days whose critical days go into the calendar";
+  }
+  if (!o.compare_path.empty() && !o.outlook && !report && o.ics_path.empty()) {
+    return "--compare needs --outlook, --report or --json; the day's chart shows one person";
+  }
+  if (o.days != 0 && !o.outlook && !report && o.ics_path.empty()) {
+    return "--days needs --outlook, --report, --json or --ics";
+  }
+  const int low = o.outlook ? kOutlookPageDaysMin : kOutlookDaysMin;
+  const int high = o.outlook ? kOutlookPageDaysMax : kOutlookDaysMax;
+  if (o.days != 0 && (o.days < low || o.days > high)) {
+    return "--days takes " + std::to_string(low) + " to " + std::to_string(high) + " days" +
+           (o.outlook ? " with --outlook" : "") + " (" + std::to_string(o.days) + " given)";
+  }
+  if (o.outlook && o.days == 0) o.days = kOutlookPageDaysDefault;
+  return {};
 }
 
 }  // namespace
@@ -84,6 +122,17 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
     } else if (arg == "--snapshot") {
       if (!take_value() || value.empty()) return fail("option --snapshot needs a file name");
       o.snapshot_path = value;
+    } else if (arg == "--outlook" && !has_value) {
+      o.outlook = true;
+    } else if (arg == "--days") {
+      if (!take_value()) return fail("option --days needs a number of days");
+      // Up to seven digits: enough to name any wrong count in the message.
+      if (!Digits(value) || value.size() > 7) return fail("'" + value + "' is not a number of days for --days");
+      o.days = Number(value);
+      if (o.days == 0) return fail("--days needs at least one day");
+    } else if (arg == "--ics" || arg == "--file" || arg == "--compare") {
+      if (!take_value() || value.empty()) return fail("option " + arg + " needs a file name");
+      (arg == "--ics" ? o.ics_path : arg == "--file" ? o.record_path : o.compare_path) = value;
     } else {
       return fail("unknown option '" + std::string(argv[i]) + "'");
     }
@@ -91,6 +140,7 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
   if (!o.snapshot_path.empty() && o.mode != ChartMode::kChart)
     return fail(std::string("--snapshot draws the chart; it cannot be used with ") +
                 (o.mode == ChartMode::kJson ? "--json" : "--report"));
+  if (std::string problem = CheckOutlookOptions(o); !problem.empty()) return fail(std::move(problem));
   return parsed;
 }
 

@@ -13,6 +13,11 @@ struct ChartOptions {
   ChartMode mode = ChartMode::kChart;
   std::optional<Date> date;   // --date: replaces today's date
   std::string snapshot_path;  // --snapshot: headless run, picture out
+  bool outlook = false;       // --outlook: the outlook page instead of the day's chart
+  int days = 0;               // --days: the outlook's length; 0 when not given
+  std::string ics_path;       // --ics: the critical days as a calendar file
+  std::string record_path;    // --file: the record file instead of QV_CYC.CFG
+  std::string compare_path;   // --compare: a second person's record file
   bool help = false;
   bool version = false;
 };

@@ -11,6 +11,7 @@
 #include "chart/draw/screen.h"
 #include "chart/draw/startup.h"
 #include "chart/draw/textmode.h"
+#include "chart/run/outlook_run.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/control.h"
@@ -114,7 +115,7 @@ ChartLoad LoadChart(RecordSource& record, const Date& today) {
     load.exit_code = read.error;
     return load;
   }
-  ChartOutcome outcome = ComputeChartFromRecord(read.text, today);
+  ChartOutcome outcome = ComputeChartFromRecord(read.text, today, record.Name());
   if (!outcome.ok) {
     load.lines = std::move(outcome.failure_lines);
     load.exit_code = outcome.exit_code;
@@ -125,17 +126,19 @@ ChartLoad LoadChart(RecordSource& record, const Date& today) {
   return load;
 }
 
-int RunReport(RecordSource& record, const Date& today, bool json, std::FILE* out, std::FILE* err) {
-  const ChartLoad load = LoadChart(record, today);
+int ReportLoadFailure(const ChartLoad& load, const RecordSource& record, std::FILE* err) {
   if (load.status == ChartLoad::Status::kMissing) {
     std::fprintf(err, "%s\n", MissingRecordLine(record).c_str());
-    return load.exit_code;
-  }
-  if (load.status == ChartLoad::Status::kFailed) {
+  } else {
     // Scripts read the output: it holds a whole report or nothing.
     for (const std::string& line : load.lines) std::fprintf(err, "%s\n", line.c_str());
-    return load.exit_code;
   }
+  return load.exit_code;
+}
+
+int RunReport(RecordSource& record, const Date& today, bool json, std::FILE* out, std::FILE* err) {
+  const ChartLoad load = LoadChart(record, today);
+  if (load.status != ChartLoad::Status::kOk) return ReportLoadFailure(load, record, err);
   const std::string text = json ? FormatJson(load.data) : FormatReport(load.data);
   return WriteOutput(text, out, err);
 }
@@ -185,7 +188,11 @@ int RunChart(ChartDevices& d) {
 
     RunIntroAnimation(*d.graph, *d.clock, &control);
     if (!control.EndRequested()) {
-      DrawChartScreen(*d.graph, load.data);
+      if (d.outlook_days > 0) {
+        DrawOutlookPage(*d.graph, load.data, d.outlook_days, d.compare);
+      } else {
+        DrawChartScreen(*d.graph, load.data);
+      }
       PlayFanfare(*d.graph, *d.speaker, *d.clock);
     }
   }

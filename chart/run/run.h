@@ -34,6 +34,10 @@ struct ChartDevices {
   // Not empty: the run writes the visual page there as a PNG instead of
   // waiting for the final key, and takes no key at all.
   std::string snapshot_path;
+  // Not zero: the outlook page of this many days from the run's date on
+  // instead of the day's chart; `compare` adds a second person to it.
+  int outlook_days = 0;
+  const ChartData* compare = nullptr;
 };
 
 // The record read and the chart computed for a day: what the run and the
@@ -54,6 +58,10 @@ ChartLoad LoadChart(RecordSource& record, const Date& today);
 // The one line that says the record is missing, for the modes without a
 // text screen.
 std::string MissingRecordLine(const RecordSource& record);
+
+// What the report modes write for a record that did not load: the missing
+// record line or a failure's lines, on `err`. Gives the exit code.
+int ReportLoadFailure(const ChartLoad& load, const RecordSource& record, std::FILE* err);
 
 // The report modes: the day's chart as text (`json` false) or JSON on
 // `out`; what goes wrong goes to `err`. Returns the exit code.

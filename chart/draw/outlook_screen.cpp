@@ -1,0 +1,300 @@
+#include "chart/draw/outlook_screen.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chart/core/calendar.h"
+#include "chart/core/captions.h"
+#include "chart/core/outlook.h"
+#include "common/round.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kSolidFill = 1;
+constexpr int kSolidLine = 0;
+constexpr int kDottedLine = 1;
+constexpr int kNormalWidth = 1;
+constexpr int kThickWidth = 3;
+constexpr int kPlotFill = kValuePanelFill;
+constexpr int kTitleFill = kTextPanelFill;
+constexpr int kScaleColour = 8;
+constexpr const char* kCycleTitles[kCycles] = {"Physical", "Emotional", "Intellectual"};
+
+// A legend swatch: a small box in the marker boxes' style, 24 x 10.
+constexpr int kSwatchWidth = 24;
+constexpr int kSwatchHeight = 10;
+
+std::string MonthAbbrev(int month) { return std::string(MonthName(month).substr(0, 3)); }
+
+// The nested squares that mark a day's critical cycles on the zero line,
+// the first critical cycle innermost. The second person's marks are hollow.
+void CriticalMark(Graph& g, int x, const OutlookDay& day, bool hollow) {
+  std::vector<int> cycles;
+  for (int c = 0; c < kCycles; ++c) {
+    if (day.Critical(c)) cycles.push_back(c);
+  }
+  g.SetLineStyle(kSolidLine, 0, kNormalWidth);
+  for (size_t k = cycles.size(); k-- > 0;) {
+    const int half = 3 + 2 * static_cast<int>(k);
+    const int colour = kCycleColours[static_cast<size_t>(cycles[k])];
+    if (!hollow) {
+      g.SetFillStyle(kSolidFill, kCriticalFill);
+      g.Bar(x - half, kOutlookZeroY - half, x + half, kOutlookZeroY + half);
+    }
+    g.SetColor(colour);
+    g.Rectangle(x - half, kOutlookZeroY - half, x + half, kOutlookZeroY + half);
+  }
+}
+
+void Curve(Graph& g, const Outlook& o, int cycle, int style) {
+  const int count = static_cast<int>(o.days.size());
+  g.SetColor(kCycleColours[static_cast<size_t>(cycle)]);
+  g.SetLineStyle(style, 0, style == kSolidLine ? kThickWidth : kNormalWidth);
+  for (int i = 1; i < count; ++i) {
+    const auto& a = o.days[static_cast<size_t>(i - 1)].rhythms.percent[static_cast<size_t>(cycle)];
+    const auto& b = o.days[static_cast<size_t>(i)].rhythms.percent[static_cast<size_t>(cycle)];
+    g.Line(OutlookX(i - 1, count), OutlookY(a), OutlookX(i, count), OutlookY(b));
+  }
+}
+
+// The grid: the +100 and -100 lines dotted, the zero line solid, their
+// labels on the left, a tick under each day, and a dotted line with the
+// month's name where a month begins.
+void Grid(Graph& g, const Outlook& o) {
+  const int count = static_cast<int>(o.days.size());
+  const int left = kOutlookFirstX - 6, right = kOutlookLastX + 6;
+  const int top = OutlookY(100), bottom = OutlookY(-100);
+  g.SetColor(kScaleColour);
+  g.SetLineStyle(kDottedLine, 0, kNormalWidth);
+  g.Line(left, top, right, top);
+  g.Line(left, bottom, right, bottom);
+  g.SetLineStyle(kSolidLine, 0, kNormalWidth);
+  g.Line(left, kOutlookZeroY, right, kOutlookZeroY);
+  for (int i = 0; i < count; ++i) g.Line(OutlookX(i, count), bottom + 1, OutlookX(i, count), bottom + 2);
+
+  g.SetTextStyle(kSmallFont, 0, 4);
+  g.SetColor(0);
+  for (const auto& [percent, text] : {std::pair{100, "+100"}, std::pair{0, "0"}, std::pair{-100, "-100"}}) {
+    g.OutTextXY(left - 4 - g.TextWidth(text), OutlookY(percent) - 6, text);
+  }
+
+  g.OutTextXY(kOutlookFirstX + 7, kOutlookPlotPanel.top + 1, MonthAbbrev(o.days.front().date.month));
+  for (int i = 1; i < count; ++i) {
+    const Date& d = o.days[static_cast<size_t>(i)].date;
+    if (d.day != 1) continue;
+    const int x = (OutlookX(i - 1, count) + OutlookX(i, count)) / 2;
+    g.SetColor(kScaleColour);
+    g.SetLineStyle(kDottedLine, 0, kNormalWidth);
+    g.Line(x, top - 8, x, bottom);
+    g.SetColor(0);
+    g.OutTextXY(x + 3, kOutlookPlotPanel.top + 1, MonthAbbrev(d.month));
+  }
+}
+
+// The start day: a line down the first day that glows with the heading,
+// and a small arrow on it above the curves.
+void StartMark(Graph& g) {
+  const int x = kOutlookFirstX;
+  g.SetColor(kStartMarkColour);
+  g.SetLineStyle(kSolidLine, 0, kNormalWidth);
+  g.Line(x, OutlookY(100) - 2, x, OutlookY(-100));
+  for (int k = 0; k < 4; ++k) g.Line(x - k, OutlookY(100) - 6 + k, x + k, OutlookY(100) - 6 + k);
+}
+
+// The weekday initials and day numbers under the curves, centred on their
+// days, as many as fit; the start day's always. Critical days' numbers are
+// red.
+void DayLabels(Graph& g, const Outlook& o) {
+  const int count = static_cast<int>(o.days.size());
+  g.SetTextStyle(kSmallFont, 0, 4);
+  const int initial_step = OutlookLabelStep(count, g.TextWidth("W"));
+  const int number_step = OutlookLabelStep(count, g.TextWidth("30"));
+  for (int i = 0; i < count; ++i) {
+    const OutlookDay& day = o.days[static_cast<size_t>(i)];
+    const int x = OutlookX(i, count);
+    if (i % initial_step == 0) {
+      const std::string initial(1, WeekdayName(day.date.weekday)[0]);
+      g.SetColor(day.date.weekday == 0 ? 15 : 0);
+      g.OutTextXY(x - g.TextWidth(initial) / 2, kOutlookInitialsY, initial);
+    }
+    if (i % number_step == 0) {
+      const std::string number = std::to_string(day.date.day);
+      g.SetColor(day.critical > 0 ? 4 : 0);
+      g.OutTextXY(x - g.TextWidth(number) / 2, kOutlookNumbersY, number);
+    }
+  }
+}
+
+// A swatch box of the legend with its light blue rim, filled grey, holding
+// what `inside` draws.
+template <typename Inside>
+void Swatch(Graph& g, int x, int y, Inside inside) {
+  g.SetFillStyle(kSolidFill, kPlotFill);
+  g.Bar(x, y, x + kSwatchWidth, y + kSwatchHeight);
+  inside(x, y + kSwatchHeight / 2);
+  g.SetColor(9);
+  g.SetLineStyle(kSolidLine, 0, kNormalWidth);
+  g.Rectangle(x, y, x + kSwatchWidth, y + kSwatchHeight);
+}
+
+// One row of legend items, each a swatch (none without `inside`) and a
+// shadowed caption, spread evenly over the width of the panels; in the
+// smaller size when the larger does not fit.
+struct LegendItem {
+  std::string caption;
+  std::function<void(int x, int mid)> inside;
+};
+void LegendRow(Graph& g, int y, const std::vector<LegendItem>& items) {
+  const int span = kOutlookPlotPanel.right - kOutlookPlotPanel.left;
+  auto width = [&g](const LegendItem& item) {
+    return (item.inside ? kSwatchWidth + 6 : 0) + g.TextWidth(item.caption);
+  };
+  int total = 0;
+  for (int size : {5, 4}) {
+    g.SetTextStyle(kSmallFont, 0, size);
+    total = 0;
+    for (const LegendItem& item : items) total += width(item);
+    if (total + 8 * static_cast<int>(items.size() + 1) <= span) break;
+  }
+  const int gap = std::max(8, (span - total) / static_cast<int>(items.size() + 1));
+  int x = kOutlookPlotPanel.left + gap;
+  for (const LegendItem& item : items) {
+    int text_x = x;
+    if (item.inside) {
+      Swatch(g, x, y + 3, item.inside);
+      text_x += kSwatchWidth + 6;
+    }
+    ShadowedText(g, text_x, y, item.caption, 15);
+    x += width(item) + gap;
+  }
+}
+
+void Legend(Graph& g, const PersonOutlook& first, const PersonOutlook* second) {
+  std::vector<LegendItem> items;
+  for (int c = 0; c < kCycles; ++c) {
+    items.push_back({kCycleTitles[c], [&g, c](int x, int mid) {
+                       g.SetColor(kCycleColours[static_cast<size_t>(c)]);
+                       g.SetLineStyle(kSolidLine, 0, 3);
+                       g.Line(x + 4, mid, x + kSwatchWidth - 4, mid);
+                     }});
+  }
+  items.push_back({"Critical", [&g](int x, int mid) {
+                     g.SetFillStyle(kSolidFill, kCriticalFill);
+                     g.Bar(x + 9, mid - 3, x + 15, mid + 3);
+                     g.SetColor(0);
+                     g.SetLineStyle(kSolidLine, 0, kNormalWidth);
+                     g.Rectangle(x + 9, mid - 3, x + 15, mid + 3);
+                   }});
+  // Alone, the row stands in the middle between the panel and the prompt.
+  LegendRow(g, second ? kOutlookLegendY : (kOutlookLegendY + kOutlookCompareY) / 2, items);
+  if (!second) return;
+  const InStep in_step = ComputeInStep(first.chart.rhythms, second->chart.rhythms);
+  auto sample = [&g](int style) {
+    return [&g, style](int x, int mid) {
+      g.SetColor(0);
+      g.SetLineStyle(style, 0, kNormalWidth);
+      g.Line(x + 3, mid, x + kSwatchWidth - 3, mid);
+    };
+  };
+  LegendRow(g, kOutlookCompareY,
+            {{first.chart.person.name, sample(kSolidLine)},
+             {second->chart.person.name, sample(kDottedLine)},
+             {"In step " + std::to_string(in_step.mean) + "%", nullptr}});
+}
+
+}  // namespace
+
+int OutlookX(int index, int count) {
+  if (count < 2) return kOutlookFirstX;
+  return kOutlookFirstX + RoundHalfAway(static_cast<double>(index) * (kOutlookLastX - kOutlookFirstX) / (count - 1));
+}
+
+int OutlookY(int percent) { return kOutlookZeroY - RoundHalfAway(percent * kOutlookPixelsPerPercent); }
+
+int OutlookLabelStep(int count, int label_width) {
+  const double spacing = count < 2 ? kOutlookLastX - kOutlookFirstX
+                                   : static_cast<double>(kOutlookLastX - kOutlookFirstX) / (count - 1);
+  for (int step : {1, 2, 7}) {
+    if (step * spacing >= label_width + 4) return step;
+  }
+  return 7;
+}
+
+std::string OutlookRangeLine(const Date& first, const Date& last) {
+  const std::string end = DateLine(last.month, std::to_string(last.day), std::to_string(last.year));
+  if (first.year != last.year) {
+    return DateLine(first.month, std::to_string(first.day), std::to_string(first.year)) + " - " + end;
+  }
+  if (first.month == last.month) {
+    return std::string(MonthName(first.month)) + " " + std::to_string(first.day) + " - " + std::to_string(last.day) +
+           ",  " + std::to_string(last.year);
+  }
+  return std::string(MonthName(first.month)) + " " + std::to_string(first.day) + " - " + end;
+}
+
+void DrawOutlookScreen(Graph& g, const PersonOutlook& first, const PersonOutlook* second) {
+  const Outlook& o = first.outlook;
+  const int count = static_cast<int>(o.days.size());
+  g.SetVisualPage(0);
+  g.SetActivePage(1);
+  DrawBackgroundAndHeading(g);
+
+  // The title panel: who, and which days.
+  FramePanel(g, kOutlookTitlePanel, kTitleFill, false, false);
+  g.SetTextStyle(kSmallFont, 0, 4);
+  g.SetColor(8);
+  g.OutTextXY(64, 42, "BioRhythm Outlook for");
+  const int right = kOutlookTitlePanel.right - 10;
+  g.SetTextStyle(kSmallFont, 0, 5);
+  const std::string range = OutlookRangeLine(o.days.front().date, o.days.back().date);
+  ShadowedText(g, right - g.TextWidth(range), 42, range, 15);
+  g.SetTextStyle(kSmallFont, 0, 4);
+  g.SetColor(0);
+  const std::string span = std::to_string(count) + " days from " +
+                           std::string(WeekdayName(o.days.front().date.weekday));
+  const int span_x = right - g.TextWidth(span);
+  g.OutTextXY(span_x, 59, span);
+  // The name large where it fits beside the days, else in the smaller font.
+  const std::string& name = first.chart.person.name;
+  g.SetTextStyle(kTriplexFont, 0, 1);
+  if (63 + g.TextWidth(name) + 12 > span_x) {
+    g.SetTextStyle(kSmallFont, 0, 5);
+    ShadowedText(g, 63, 57, name, 15);
+  } else {
+    ShadowedText(g, 63, 52, name, 15);
+  }
+
+  // The plot panel: grid, the second person's curves dotted under the
+  // first one's, the critical marks, the start and the days.
+  FramePanel(g, kOutlookPlotPanel, kPlotFill, false, false);
+  Grid(g, o);
+  StartMark(g);
+  for (int c = kCycles - 1; c >= 0; --c) {
+    if (second) Curve(g, second->outlook, c, kDottedLine);
+    Curve(g, o, c, kSolidLine);
+  }
+  if (second) {
+    for (int i = 0; i < count && i < static_cast<int>(second->outlook.days.size()); ++i) {
+      const OutlookDay& day = second->outlook.days[static_cast<size_t>(i)];
+      if (day.critical > 0) CriticalMark(g, OutlookX(i, count), day, true);
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    const OutlookDay& day = o.days[static_cast<size_t>(i)];
+    if (day.critical > 0) CriticalMark(g, OutlookX(i, count), day, false);
+  }
+  DayLabels(g, o);
+
+  Legend(g, first, second);
+  DrawFooter(g);
+
+  g.SetBkColor(0);
+  g.SetVisualPage(1);
+}
+
+}  // namespace qv

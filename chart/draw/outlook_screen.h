@@ -1,0 +1,52 @@
+#pragma once
+// The outlook page: the days ahead as three curves of the daily
+// percentages, in the chart's own look (dotted background, dark panel,
+// Gothic heading, thick-rimmed panels, shadowed captions, footer). Drawn on
+// the hidden page 1 and then shown at once, like the chart.
+#include <array>
+#include <string_view>
+
+#include "chart/core/outlook_report.h"
+#include "chart/draw/screen.h"
+#include "platform/graph.h"
+
+namespace qv {
+
+// The title panel with the name and the range, the plot panel with the
+// curves, and the legend row under it.
+inline constexpr Rect kOutlookTitlePanel{54, 40, 582, 76};
+inline constexpr Rect kOutlookPlotPanel{54, 86, 582, 268};
+// The curves: the zero line, and 0.73 pixels a percent as the chart's bars.
+inline constexpr int kOutlookZeroY = 171;
+inline constexpr double kOutlookPixelsPerPercent = 0.73;
+// The first and the last day's x.
+inline constexpr int kOutlookFirstX = 100;
+inline constexpr int kOutlookLastX = 568;
+// Rows of the weekday initials and of the day numbers under the curves.
+inline constexpr int kOutlookInitialsY = 246;
+inline constexpr int kOutlookNumbersY = 256;
+// The legend row under the plot panel, and the second person's row.
+inline constexpr int kOutlookLegendY = 273;
+inline constexpr int kOutlookCompareY = 289;
+// Each cycle's curve colour: physical red, emotional green, intellectual
+// blue; the critical marks are filled in the critical colour of the chart.
+inline constexpr std::array<int, kCycles> kCycleColours{4, 2, 1};
+inline constexpr int kCriticalFill = 12;
+// The start day's line and arrow glow with the heading.
+inline constexpr int kStartMarkColour = 11;
+
+// The x of day `index` of `count` days, and the y of a percentage.
+int OutlookX(int index, int count);
+int OutlookY(int percent);
+// Every how many days a label this wide can stand without touching its
+// neighbours: 1, 2 or 7 (a week).
+int OutlookLabelStep(int count, int label_width);
+// "June 10 - 16,  1993", "June 10 - July 10,  1993",
+// "December 20,  1993 - January 19,  1994".
+std::string OutlookRangeLine(const Date& first, const Date& last);
+
+// Draws the outlook of `first` (and, dotted in the same colours, of
+// `second`) on page 1 while page 0 stays on view, then shows it.
+void DrawOutlookScreen(Graph& graph, const PersonOutlook& first, const PersonOutlook* second = nullptr);
+
+}  // namespace qv

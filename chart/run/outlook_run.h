@@ -1,0 +1,43 @@
+#pragma once
+// The days ahead and a second person in the report modes, the calendar file
+// of the critical days, and the second person's chart for the outlook page.
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "chart/core/chart_data.h"
+#include "common/date.h"
+
+namespace qv {
+
+class Graph;
+class RecordSource;
+
+struct OutlookReport {
+  enum class Form { kNone, kText, kJson };
+  Form form = Form::kNone;  // kNone: only the calendar file
+  int days = 0;             // 0: the day's report (only with a second person)
+  std::string ics_path;     // not empty: write the critical days there
+  std::string stamp;        // the calendar's time stamp, UTC: "19930610T120000Z"
+};
+
+// The second person's chart for `today`, or nothing after telling `err` why
+// (the same lines as for the first record, after one that names the file).
+// A failure always means exit code 2.
+std::optional<ChartData> LoadCompareChart(RecordSource& record, const Date& today, std::FILE* err);
+
+// The report modes with --days, --compare or --ics: the first record is
+// loaded and fails as in the day's report; then the second (exit code 2);
+// then the calendar file is written (exit code 2 when it cannot be) and the
+// report printed. Returns the exit code.
+int RunOutlookReport(const OutlookReport& report, RecordSource& record, RecordSource* compare, const Date& today,
+                     std::FILE* out, std::FILE* err);
+
+// The outlook page of `days` days from the chart's day on, with a second
+// person's curves when `compare` is given.
+void DrawOutlookPage(Graph& graph, const ChartData& chart, int days, const ChartData* compare);
+
+// "19930610T120000Z" for a time in seconds since 1970 (UTC).
+std::string CalendarStamp(long long seconds);
+
+}  // namespace qv

@@ -1,0 +1,261 @@
+#include "chart/core/outlook.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "chart/core/calendar.h"
+#include "chart/core/compute.h"
+#include "chart/core/outlook_report.h"
+#include "chart/core/rhythm.h"
+
+namespace qv {
+namespace {
+
+const Date kJune10 = MakeDate(1993, 6, 10);
+
+ChartData Chart(std::string_view record, const Date& day) {
+  const ChartOutcome out = ComputeChartFromRecord(record, day);
+  EXPECT_TRUE(out.ok) << record;
+  return out.data;
+}
+
+PersonOutlook OutlookOf(std::string_view record, const Date& start, int days) {
+  PersonOutlook p{Chart(record, start), {}};
+  p.outlook = ComputeOutlook(p.chart, days);
+  return p;
+}
+
+// Every day of an outlook is the chart that day would show: the same days
+// alive (counted by the calendar from the birth date) and the same rhythm
+// values. Across leap days, a birth on 29 February and a birth in the
+// start's own year.
+TEST(Outlook, EachDayIsThatDaysChart) {
+  struct Case {
+    const char* record;
+    Date start;
+    int days;
+  };
+  for (const Case& c : {Case{"05051960xSample Name", kJune10, 400}, Case{"02291964xLeap", MakeDate(1999, 12, 1), 800},
+                        Case{"01011993xNew", MakeDate(1993, 1, 2), 366}, Case{"12311899xOld", MakeDate(1900, 2, 20), 20}}) {
+    const Outlook o = ComputeOutlook(Chart(c.record, c.start), c.days);
+    ASSERT_EQ(o.days.size(), static_cast<size_t>(c.days));
+    for (int i = 0; i < c.days; ++i) {
+      const OutlookDay& day = o.days[static_cast<size_t>(i)];
+      const Date date = AddDays(c.start, i);
+      ASSERT_EQ(day.date, date) << c.record << " day " << i;
+      const ChartData that_day = Chart(c.record, date);
+      ASSERT_EQ(day.days_alive, that_day.day.days_alive) << c.record << " " << date.year << "-" << date.month << "-" << date.day;
+      ASSERT_EQ(day.rhythms.percent, that_day.rhythms.percent);
+      ASSERT_EQ(day.rhythms.code, that_day.rhythms.code);
+      int critical = 0;
+      for (char s : that_day.rhythms.code) critical += s == 'C' ? 1 : 0;
+      ASSERT_EQ(day.critical, critical);
+    }
+  }
+}
+
+TEST(Outlook, CriticalDaysCountedByKind) {
+  // Sample Name from 10 June 1993: eleven weeks hold singles and doubles;
+  // days alive 21,252 is the day all three start together again.
+  const Outlook o = ComputeOutlook(kJune10, 12089, 3660);
+  int kinds[4] = {};
+  for (const OutlookDay& d : o.days) ++kinds[d.critical];
+  EXPECT_EQ(o.singles, kinds[1]);
+  EXPECT_EQ(o.doubles, kinds[2]);
+  EXPECT_EQ(o.triples, kinds[3]);
+  EXPECT_EQ(o.singles, 685);
+  EXPECT_EQ(o.doubles, 58);
+  EXPECT_EQ(o.triples, 0);
+  const Outlook met = ComputeOutlook(kJune10, 21252, 1);
+  EXPECT_EQ(met.triples, 1);
+  EXPECT_EQ(met.days[0].rhythms.code, "CCC");
+}
+
+// The triple critical days of a 21,252-day round lie at these ages (a day
+// where each cycle stands at its start or its zero crossing).
+TEST(Outlook, NextTripleCriticalDay) {
+  struct Case {
+    int32_t days_alive;
+    int32_t ahead;
+  };
+  for (const Case& c : {Case{12089, 5747}, Case{0, 0}, Case{1, 7209}, Case{7210, 0}, Case{7211, 643},
+                        Case{20609, 643}, Case{21252 + 7854, 0}, Case{21252 * 3 + 18481, 2127}}) {
+    const std::optional<OutlookDay> next = NextTripleCritical(kJune10, c.days_alive);
+    ASSERT_TRUE(next) << c.days_alive;
+    EXPECT_EQ(next->days_alive - c.days_alive, c.ahead) << c.days_alive;
+    EXPECT_EQ(next->rhythms.code, "CCC");
+    EXPECT_EQ(next->date, AddDays(kJune10, c.ahead));
+  }
+  // Sample Name's: Thursday 5 March 2009.
+  const Outlook o = ComputeOutlook(kJune10, 12089, 31);
+  ASSERT_TRUE(o.next_triple);
+  EXPECT_EQ(o.next_triple->date, MakeDate(2009, 3, 5));
+}
+
+TEST(Outlook, TheLastDayIsThirtyFirstDecember9999) {
+  EXPECT_EQ(kLastOutlookDate, MakeDate(9999, 12, 31));
+  EXPECT_TRUE(OutlookFits(MakeDate(9999, 12, 31), 1));
+  EXPECT_FALSE(OutlookFits(MakeDate(9999, 12, 31), 2));
+  EXPECT_TRUE(OutlookFits(MakeDate(9989, 12, 24), 3660));
+  EXPECT_FALSE(OutlookFits(MakeDate(9989, 12, 25), 3660));
+  // No triple critical day is looked for after it.
+  EXPECT_FALSE(NextTripleCritical(MakeDate(9999, 12, 1), 1));
+  EXPECT_TRUE(NextTripleCritical(MakeDate(9999, 12, 1), 21252 - 30));
+}
+
+TEST(Outlook, InStepByCircularDistance) {
+  auto at = [](int p, int e, int i) {
+    Rhythms r;
+    r.position = {p, e, i};
+    return r;
+  };
+  struct Case {
+    Rhythms a, b;
+    std::array<int, 3> percent;
+    int mean;
+  };
+  const Case cases[] = {
+      {at(5, 7, 8), at(5, 7, 8), {100, 100, 100}, 100},
+      // Half a cycle apart: the emotional cycle exactly opposite.
+      {at(0, 0, 0), at(11, 14, 16), {4, 0, 3}, 2},
+      {at(0, 0, 0), at(12, 14, 17), {4, 0, 3}, 2},
+      // Around the end of the cycle: 1 and 22 are two days apart.
+      {at(1, 1, 1), at(22, 27, 32), {83, 86, 88}, 85},
+      {at(14, 21, 11), at(3, 11, 27), {4, 29, 3}, 12},
+  };
+  for (const Case& c : cases) {
+    const InStep s = ComputeInStep(c.a, c.b);
+    EXPECT_EQ(s.percent, c.percent);
+    EXPECT_EQ(s.mean, c.mean);
+    const InStep back = ComputeInStep(c.b, c.a);
+    EXPECT_EQ(back.percent, c.percent) << "the same both ways";
+  }
+}
+
+TEST(OutlookReport, TableRowsAndMarks) {
+  const PersonOutlook p = OutlookOf("05051960xSample Name", kJune10, 31);
+  const std::vector<OutlookRow> rows = OutlookTable(p);
+  ASSERT_EQ(rows.size(), 32u);
+  EXPECT_EQ(rows[0].text, "Date        Day  Phys Emot Intl  Code Critical");
+  EXPECT_EQ(rows[1].text, "1993-06-10  Thu   -50 -100   63  MMP");
+  EXPECT_EQ(rows[6].text, "1993-06-15  Tue   -67  -29    0  MMC  *   I");
+  EXPECT_EQ(rows[6].critical, 1);
+  EXPECT_EQ(rows[31].text, "1993-07-10  Sat   -33  -71  100  MMP");
+
+  OutlookDay day = OutlookDayAt(kJune10, 21252);
+  EXPECT_EQ(CriticalMark(day), "*** PEI");
+  day = OutlookDayAt(kJune10, 28 * 33 * 5);  // emotional and intellectual at 0
+  EXPECT_EQ(CriticalMark(day), "**  EI ");
+
+  const PersonOutlook q = OutlookOf("03141971xAnna Example", kJune10, 31);
+  for (const OutlookRow& row : OutlookTable(p, &q)) {
+    EXPECT_LE(row.text.size(), 80u) << row.text;
+  }
+  const std::vector<OutlookRow> both = OutlookTable(p, &q);
+  EXPECT_EQ(both[0].text, "                Sample Name                    Anna Example");
+  EXPECT_EQ(both[12].text, "1993-06-20  Sun    20   43  -63  PPM             -67    0    0  MCC  **  EI");
+  EXPECT_EQ(both[12].compare_critical, 2);
+}
+
+TEST(OutlookReport, TextHasTheSummary) {
+  const PersonOutlook p = OutlookOf("05051960xSample Name", kJune10, 31);
+  const std::string text = FormatOutlookReport(p);
+  for (const char* part : {"Outlook for Sample Name, born Thursday, May 05,  1960\n",
+                           "31 days from Thursday, June 10,  1993 to Saturday, July 10,  1993\n",
+                           "Critical days: 6 (6 single, 0 double, 0 triple)\n",
+                           "Next triple critical day: Thursday, 2009-03-05, 5747 days from the start\n"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
+  const PersonOutlook q = OutlookOf("03141971xAnna Example", kJune10, 31);
+  const std::string both = FormatOutlookReport(p, &q);
+  for (const char* part : {"Compared with Anna Example, born Sunday, March 14,  1971\n", "Anna Example:\n",
+                           "In step (Sample Name and Anna Example):\n", "Mean            38%\n"}) {
+    EXPECT_NE(both.find(part), std::string::npos) << part;
+  }
+}
+
+TEST(OutlookReport, JsonOfOneAndOfTwo) {
+  const PersonOutlook p = OutlookOf("05051960xSample Name", kJune10, 31);
+  const PersonOutlook q = OutlookOf("03141971xAnna Example", kJune10, 31);
+  const auto one = nlohmann::json::parse(FormatOutlookJson(p));
+  EXPECT_EQ(one["start"], "1993-06-10");
+  EXPECT_EQ(one["end"], "1993-07-10");
+  EXPECT_EQ(one["day_count"], 31);
+  ASSERT_EQ(one["days"].size(), 31u);
+  const auto& first = one["days"][0];
+  EXPECT_EQ(first["date"], "1993-06-10");
+  EXPECT_EQ(first["weekday"], "Thursday");
+  EXPECT_EQ(first["days_alive"], 12089);
+  EXPECT_EQ(first["physical"], -50);
+  EXPECT_EQ(first["emotional"], -100);
+  EXPECT_EQ(first["intellectual"], 63);
+  EXPECT_EQ(first["state_code"], "MMP");
+  EXPECT_TRUE(first["critical"].empty());
+  EXPECT_EQ(one["days"][5]["critical"], nlohmann::json::array({"intellectual"}));
+  const auto& summary = one["summary"];
+  EXPECT_EQ(summary["critical_days"].size(), 6u);
+  EXPECT_EQ(summary["critical_days"][0]["date"], "1993-06-15");
+  EXPECT_EQ(summary["critical_days"][0]["kind"], "single");
+  EXPECT_EQ(summary["single"], 6);
+  EXPECT_EQ(summary["next_triple"]["date"], "2009-03-05");
+  EXPECT_EQ(summary["next_triple"]["days_from_start"], 5747);
+  EXPECT_FALSE(one.contains("compare"));
+
+  const auto two = nlohmann::json::parse(FormatOutlookJson(p, &q));
+  EXPECT_EQ(two["compare"]["name"], "Anna Example");
+  EXPECT_EQ(two["compare"]["days"].size(), 31u);
+  EXPECT_EQ(two["compare"]["summary"]["double"], 1);
+  EXPECT_EQ(two["in_step"]["mean"], 38);
+
+  // A day without critical days and a next triple day past the year 9999.
+  const PersonOutlook late = OutlookOf("01011990xLate", MakeDate(9999, 12, 30), 2);
+  const auto end = nlohmann::json::parse(FormatOutlookJson(late));
+  EXPECT_TRUE(end["summary"]["critical_days"].empty());
+  EXPECT_TRUE(end["summary"]["next_triple"].is_null());
+  EXPECT_NE(FormatOutlookReport(late).find("none before the year 10000"), std::string::npos);
+}
+
+TEST(OutlookReport, DayReportOfTwo) {
+  const ChartData a = Chart("05051960xSample Name", kJune10);
+  const ChartData b = Chart("03141971xAnna Example", kJune10);
+  const auto j = nlohmann::json::parse(FormatCompareJson(a, b));
+  EXPECT_EQ(j["name"], "Sample Name");
+  EXPECT_EQ(j["state_code"], "MMP");
+  EXPECT_EQ(j["compare"]["name"], "Anna Example");
+  EXPECT_EQ(j["compare"]["state_code"], "PPP");
+  EXPECT_EQ(j["in_step"]["physical"], 22);
+  EXPECT_EQ(j["in_step"]["emotional"], 21);
+  EXPECT_EQ(j["in_step"]["intellectual"], 70);
+  EXPECT_EQ(j["in_step"]["mean"], 38);
+  const std::string text = FormatCompareReport(a, b);
+  EXPECT_EQ(text.find("Name: Sample Name\n"), 0u);
+  EXPECT_NE(text.find("Name: Anna Example\n"), std::string::npos);
+  EXPECT_NE(text.find("Intellectual    70%\n"), std::string::npos);
+}
+
+TEST(OutlookReport, CalendarEntriesKeepTheirUidAcrossRanges) {
+  const PersonOutlook june = OutlookOf("05051960xSample Name", kJune10, 31);
+  const PersonOutlook later = OutlookOf("05051960xSample Name", MakeDate(1993, 6, 19), 5);
+  const PersonOutlook other = OutlookOf("05051960xSample Nome", kJune10, 31);
+  const auto a = CriticalDayEntries(june);
+  const auto b = CriticalDayEntries(later);
+  const auto c = CriticalDayEntries(other);
+  ASSERT_EQ(a.size(), 6u);
+  ASSERT_FALSE(b.empty());
+  EXPECT_EQ(a[2].date, MakeDate(1993, 6, 19));
+  EXPECT_EQ(b[0].date, MakeDate(1993, 6, 19));
+  EXPECT_EQ(a[2].uid, b[0].uid);
+  EXPECT_NE(a[2].uid, c[2].uid) << "another person";
+  std::set<std::string> uids;
+  for (const CalendarEntry& e : a) uids.insert(e.uid);
+  EXPECT_EQ(uids.size(), a.size());
+  EXPECT_EQ(a[2].summary, "Sample Name: single critical day (physical)");
+  EXPECT_EQ(a[2].description.rfind("The physical rhythm crosses the zero line. Physical 0%", 0), 0u);
+  EXPECT_NE(a[2].description.find("12,098 days old"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv
