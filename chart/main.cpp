@@ -1,6 +1,8 @@
 // qvchart: the chart program, and its report modes for scripts and for
 // people without a display. This is where the devices of each mode are
 // assembled and handed to the run.
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include "common/version.h"
 #include "platform/console.h"
 #include "platform/control.h"
+#include "platform/data_folder.h"
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/headless.h"
@@ -19,6 +22,7 @@
 #include "platform/sdl_module.h"
 #include "platform/square_wave.h"
 #include "platform/terminal.h"
+#include "platform/window_screen.h"
 
 namespace {
 
@@ -47,8 +51,9 @@ int RunSnapshot(const qv::ChartOptions& options, qv::RecordSource& record, const
 }
 
 // The run a person sees: the text screen on the terminal when there is one
-// of at least 80 x 25 (otherwise texts are plain lines), the chart in a
-// window, the speaker, the real clock.
+// of at least 80 x 25, the chart in a window, the speaker, the real clock.
+// Started without a terminal (from a desktop menu) the text screens appear
+// in the chart's window; with neither, texts are plain lines.
 int RunInteractive(const qv::ChartOptions& options, qv::RecordSource& record) {
   qv::ProgramControl control;
   control.SetInputEnded(1, "qvchart: input ended");
@@ -62,12 +67,20 @@ int RunInteractive(const qv::ChartOptions& options, qv::RecordSource& record) {
   }
 
   qv::WindowDisplay window(control, [] { qv::RequestBreak(); });
-  keys.AddSource(&window);
   qv::SoundDevice sound;
   qv::SquareWaveSpeaker speaker(&sound);
   qv::RealClock clock(options.date);
   clock.AddListener(&speaker);
-  qv::Graph graph(&window);
+  std::unique_ptr<qv::WindowScreen> screen;
+  if (!terminal && !isatty(STDOUT_FILENO) && window.Detect() >= 0) {
+    screen = std::make_unique<qv::WindowScreen>(window, window, clock);
+    clock.AddListener(screen.get());
+    keys.AddSource(screen.get());
+    console = std::make_unique<qv::Console>(keys, control, screen.get());
+  } else {
+    keys.AddSource(&window);
+  }
+  qv::Graph graph(screen ? &screen->Graphics() : static_cast<qv::Display*>(&window));
 
   qv::ChartDevices d;
   d.console = console.get();
@@ -79,6 +92,8 @@ int RunInteractive(const qv::ChartOptions& options, qv::RecordSource& record) {
   d.control = &control;
   const int code = qv::RunChart(d);
   speaker.NoSound();
+  // A message the window shows last stays until it is read.
+  if (screen && !control.Aborted()) screen->WaitWhileUnread();
   console.reset();
   terminal.reset();  // puts the terminal back
   if (!control.Message().empty()) std::fprintf(stderr, "%s\n", control.Message().c_str());
@@ -98,6 +113,13 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::printf("qvchart (Quorvale) %s\n", qv::kVersion);
     return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+
+  if (options.desktop) {
+    if (const std::string problem = qv::EnterDesktopDataFolder("qvchart"); !problem.empty()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      return 1;
+    }
   }
 
   qv::RecordFile record;

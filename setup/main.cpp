@@ -1,29 +1,35 @@
 // qvsetup: asks for the person's name and birth date and writes QV_CYC.CFG.
 // This is where its devices are assembled and handed to the form.
+#include <unistd.h>
+
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "common/version.h"
 #include "platform/console.h"
 #include "platform/control.h"
+#include "platform/data_folder.h"
 #include "platform/files.h"
 #include "platform/input_hub.h"
 #include "platform/real_clock.h"
 #include "platform/sdl_module.h"
 #include "platform/square_wave.h"
 #include "platform/terminal.h"
+#include "platform/window_screen.h"
 #include "setup/setup.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: qvsetup\n"
+    "Usage: qvsetup [--desktop]\n"
     "Asks for your name and birth date and writes them to QV_CYC.CFG in the\n"
-    "current folder, for qvchart to read. Needs a terminal of at least 80 x 25.\n"
-    "  --help     this text\n"
-    "  --version  the version\n";
+    "current folder, for qvchart to read. Needs a terminal of at least 80 x 25;\n"
+    "started without a terminal, it runs in a window of its own.\n"
+    "  --desktop   keep the record in $XDG_DATA_HOME/quorvale instead of the\n"
+    "              current folder, as the desktop menu entry does\n"
+    "  -h, --help  this text\n"
+    "  --version   the version\n";
 
 qv::SetupFiles RecordFileServices() {
   qv::SetupFiles files;
@@ -36,22 +42,38 @@ qv::SetupFiles RecordFileServices() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    if (std::strcmp(argv[1], "--help") == 0 && argc == 2) {
+  bool desktop = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (std::strcmp(argv[1], "--version") == 0 && argc == 2) {
-      std::printf("qvsetup %s\n", qv::kVersion);
+    if (arg == "--version") {
+      std::printf("qvsetup (Quorvale) %s\n", qv::kVersion);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    std::fprintf(stderr, "qvsetup: takes no arguments (unknown: %s); try qvsetup --help\n", argv[1]);
+    if (arg == "--desktop") {
+      desktop = true;
+      continue;
+    }
+    std::fprintf(stderr, "qvsetup: unknown argument '%s'; try qvsetup --help\n", argv[i]);
     return 2;
+  }
+  if (desktop) {
+    if (const std::string problem = qv::EnterDesktopDataFolder("qvsetup"); !problem.empty()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      return 1;
+    }
   }
 
   std::string problem;
   std::unique_ptr<qv::Terminal> terminal = qv::Terminal::Open("qvsetup", problem);
-  if (!terminal) {
+  // Started without a terminal (from a desktop menu), the form runs in a
+  // window. Closing that window ends the input, like a closed terminal.
+  qv::ProgramControl window_control;
+  qv::WindowDisplay window(window_control, [] { qv::RequestBreak(); });
+  if (!terminal && (isatty(STDOUT_FILENO) || window.Detect() < 0)) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }
@@ -59,16 +81,26 @@ int main(int argc, char** argv) {
   control.SetInputEnded(1, "qvsetup: input ended, nothing was written");
 
   qv::InputHub keys;
-  keys.AddSource(terminal.get());
   qv::SoundDevice sound;
   qv::SquareWaveSpeaker speaker(&sound);
   qv::RealClock clock;
   clock.AddListener(&speaker);
-  qv::Console console(keys, control, terminal.get());
+  std::unique_ptr<qv::WindowScreen> screen;
+  if (terminal) {
+    keys.AddSource(terminal.get());
+  } else {
+    screen = std::make_unique<qv::WindowScreen>(window, window, clock);
+    clock.AddListener(screen.get());
+    keys.AddSource(screen.get());
+  }
+  qv::ConsoleBackend* shown = terminal ? static_cast<qv::ConsoleBackend*>(terminal.get()) : screen.get();
+  qv::Console console(keys, control, shown);
 
   qv::SetupDevices devices{&console, &speaker, &clock, &control};
   const int code = qv::RunSetup(devices, RecordFileServices());
   speaker.NoSound();
+  // A message the window shows last (a failed write) stays until it is read.
+  if (screen && !control.Aborted()) screen->WaitWhileUnread();
   terminal.reset();  // puts the terminal back
   if (!control.Message().empty()) std::fprintf(stderr, "%s\n", control.Message().c_str());
   return code;

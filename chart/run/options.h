@@ -13,6 +13,7 @@ struct ChartOptions {
   ChartMode mode = ChartMode::kChart;
   std::optional<Date> date;   // --date: replaces today's date
   std::string snapshot_path;  // --snapshot: headless run, picture out
+  bool desktop = false;       // --desktop: the record in the desktop data folder
   bool help = false;
   bool version = false;
 };
