@@ -296,22 +296,28 @@ void SdlDisplay::Render(bool force) {
     scaler_.Resize(kScreenWidth, kScreenHeight, dst.w, dst.h);
     frame_pixels_.assign(static_cast<size_t>(dst.w) * static_cast<size_t>(dst.h), 0);
   }
-  if (shown_.size() != kPageBytes || std::memcmp(shown_.data(), pixels_, kPageBytes) != 0) {
-    shown_.assign(pixels_, pixels_ + kPageBytes);
-    for (int y = 0; y < kScreenHeight; ++y) {
-      uint16_t mask = 0;
-      const uint8_t* row = pixels_ + static_cast<ptrdiff_t>(y) * kScreenWidth;
-      for (int x = 0; x < kScreenWidth; ++x) mask = static_cast<uint16_t>(mask | (1u << (row[x] & 15)));
-      row_colours_[static_cast<size_t>(y)] = mask;
-    }
+  // Rows of the picture whose pixels changed (a blinking cursor changes two).
+  if (shown_.size() != kPageBytes) {
+    shown_.assign(kPageBytes, 0);
     full = true;
+  }
+  std::array<bool, kScreenHeight> row_changed{};
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const ptrdiff_t at = static_cast<ptrdiff_t>(y) * kScreenWidth;
+    if (!full && std::memcmp(shown_.data() + at, pixels_ + at, kScreenWidth) == 0) continue;
+    std::memcpy(shown_.data() + at, pixels_ + at, kScreenWidth);
+    uint16_t mask = 0;
+    for (int x = 0; x < kScreenWidth; ++x) mask = static_cast<uint16_t>(mask | (1u << (pixels_[at + x] & 15)));
+    row_colours_[static_cast<size_t>(y)] = mask;
+    row_changed[static_cast<size_t>(y)] = true;
   }
   uint16_t changed = full ? 0xFFFF : 0;
   for (size_t i = 0; i < 16; ++i) {
     if (palette_[i] != shown_palette_[i]) changed = static_cast<uint16_t>(changed | (1u << i));
   }
   shown_palette_ = palette_;
-  if (changed == 0 && !force) return;  // what is shown is what would be drawn
+  const bool any_row = std::find(row_changed.begin(), row_changed.end(), true) != row_changed.end();
+  if (changed == 0 && !any_row && !force) return;  // what is shown is what would be drawn
   uint32_t colours[16];
   for (size_t i = 0; i < 16; ++i) colours[i] = 0xFF000000u | EgaToRgb(palette_[i]);
 
@@ -321,9 +327,10 @@ void SdlDisplay::Render(bool force) {
   for (int y = 0; y <= dst.h; ++y) {
     bool redo = false;
     if (y < dst.h) {
-      const uint16_t used = static_cast<uint16_t>(row_colours_[static_cast<size_t>(scaler_.FirstSourceRow(y))] |
-                                                  row_colours_[static_cast<size_t>(scaler_.SecondSourceRow(y))]);
-      redo = (used & changed) != 0;
+      const auto first = static_cast<size_t>(scaler_.FirstSourceRow(y));
+      const auto second = static_cast<size_t>(scaler_.SecondSourceRow(y));
+      const uint16_t used = static_cast<uint16_t>(row_colours_[first] | row_colours_[second]);
+      redo = (used & changed) != 0 || row_changed[first] || row_changed[second];
       if (redo) {
         scaler_.ScaleRow(shown_.data(), colours, &frame_pixels_[static_cast<size_t>(y) * static_cast<size_t>(dst.w)],
                          y);

@@ -32,21 +32,30 @@ TextCells CellsOf(const Console& console) {
   return cells;
 }
 
+CellLook LookOf(const Cell& cell, bool cursor_here, BlinkPhase phase) {
+  CellLook look;
+  look.ch = !cell.attr.blink || phase.characters ? cell.ch : ' ';
+  look.fg = static_cast<uint8_t>(cell.attr.fg & 15);
+  look.bg = static_cast<uint8_t>(cell.attr.bg & 7);
+  look.cursor = cursor_here && phase.cursor;
+  return look;
+}
+
+void RenderCell(const CellLook& look, int x, int y, uint8_t* page) {
+  const std::span<const uint8_t, kCellHeight> glyph = GlyphRows(look.ch);
+  uint8_t* to = page + static_cast<ptrdiff_t>((y - 1) * kCellHeight) * kScreenWidth + (x - 1) * kCellWidth;
+  for (int row = 0; row < kCellHeight; ++row, to += kScreenWidth) {
+    unsigned bits = glyph[static_cast<size_t>(row)];
+    if (look.cursor && row >= kCursorFirstRow && row <= kCursorLastRow) bits = 0xFF;
+    for (int px = 0; px < kCellWidth; ++px) to[px] = (bits & (0x80u >> px)) ? look.fg : look.bg;
+  }
+}
+
 void RenderTextPage(const TextCells& cells, TextCursor cursor, BlinkPhase phase, uint8_t* page) {
-  for (int row = 0; row < kConsoleRows; ++row) {
-    for (int col = 0; col < kConsoleCols; ++col) {
-      const Cell& cell = cells[static_cast<size_t>(row * kConsoleCols + col)];
-      const auto fg = static_cast<uint8_t>(cell.attr.fg & 15);
-      const auto bg = static_cast<uint8_t>(cell.attr.bg & 7);
-      const bool ink = !cell.attr.blink || phase.characters;
-      const bool has_cursor = cursor.visible && phase.cursor && cursor.x == col + 1 && cursor.y == row + 1;
-      const std::span<const uint8_t, kCellHeight> glyph = GlyphRows(cell.ch);
-      uint8_t* to = page + static_cast<ptrdiff_t>(row * kCellHeight) * kScreenWidth + col * kCellWidth;
-      for (int y = 0; y < kCellHeight; ++y, to += kScreenWidth) {
-        unsigned bits = ink ? glyph[static_cast<size_t>(y)] : 0u;
-        if (has_cursor && y >= kCursorFirstRow && y <= kCursorLastRow) bits = 0xFF;
-        for (int x = 0; x < kCellWidth; ++x) to[x] = (bits & (0x80u >> x)) ? fg : bg;
-      }
+  for (int y = 1; y <= kConsoleRows; ++y) {
+    for (int x = 1; x <= kConsoleCols; ++x) {
+      const bool cursor_here = cursor.visible && cursor.x == x && cursor.y == y;
+      RenderCell(LookOf(cells[static_cast<size_t>((y - 1) * kConsoleCols + (x - 1))], cursor_here, phase), x, y, page);
     }
   }
 }

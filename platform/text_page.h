@@ -46,6 +46,19 @@ TextCells CellsOf(const Console& console);
 // cell in its hidden phase shows its background only.
 void RenderTextPage(const TextCells& cells, TextCursor cursor, BlinkPhase phase, uint8_t* page);
 
+// What one cell shows: its character and colours, with blinking and the
+// cursor applied. Equal looks draw equal pixels.
+struct CellLook {
+  uint8_t ch = ' ';
+  uint8_t fg = 7;
+  uint8_t bg = 0;
+  bool cursor = false;
+  bool operator==(const CellLook&) const = default;
+};
+CellLook LookOf(const Cell& cell, bool cursor_here, BlinkPhase phase);
+// Draws one cell (column x, row y from 1).
+void RenderCell(const CellLook& look, int x, int y, uint8_t* page);
+
 // True when some cell blinks.
 bool AnyBlinking(const TextCells& cells);
 

@@ -37,7 +37,18 @@ void WindowScreen::LeaveGraphics() {
 void WindowScreen::ShowText() {
   if (graphics_mode_ || !OpenWindow()) return;
   phase_ = BlinkPhaseAt(clock_.Millis());
-  RenderTextPage(cells_, cursor_, phase_, page_.data());
+  // Only the cells that look different are drawn again.
+  drawn_.resize(cells_.size());
+  for (int y = 1; y <= kConsoleRows; ++y) {
+    for (int x = 1; x <= kConsoleCols; ++x) {
+      const auto i = static_cast<size_t>((y - 1) * kConsoleCols + (x - 1));
+      const CellLook look = LookOf(cells_[i], cursor_.visible && cursor_.x == x && cursor_.y == y, phase_);
+      if (drawn_valid_ && drawn_[i] == look) continue;
+      RenderCell(look, x, y, page_.data());
+      drawn_[i] = look;
+    }
+  }
+  drawn_valid_ = true;
   window_.Present(page_.data(), kDefaultPalette);
 }
 

@@ -86,6 +86,8 @@ class WindowScreen : public ConsoleBackend, public KeySource, public TimeListene
   TextCursor cursor_;
   BlinkPhase phase_;
   std::vector<uint8_t> page_;
+  std::vector<CellLook> drawn_;  // what each cell of page_ shows
+  bool drawn_valid_ = false;
 };
 
 }  // namespace qv
