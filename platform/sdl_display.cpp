@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/cp437.h"
 
 namespace qv {
 
@@ -98,12 +100,18 @@ bool KeyCodesForSdlKey(int32_t sym, uint16_t mod, KeyQueue& out, const std::func
 }
 
 void KeyCodesForSdlText(const char* utf8, KeyQueue& out) {
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p; ++p) {
-    if (*p < 0x80) {
-      out.Push(*p);
-    } else if ((*p & 0xC0) != 0x80) {
-      out.Push('?');  // the lead byte of a character outside ASCII
+  const std::string_view text(utf8);
+  for (size_t i = 0; i < text.size();) {
+    // One character: its lead byte and the continuation bytes behind it.
+    size_t end = i + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    const std::optional<std::string> bytes = Utf8ToCp437(text.substr(i, end - i));
+    if (bytes && bytes->size() == 1 && static_cast<unsigned char>((*bytes)[0]) >= 0x20) {
+      out.Push(static_cast<uint8_t>((*bytes)[0]));
+    } else {
+      out.Push('?');  // a character code page 437 lacks
     }
+    i = end;
   }
 }
 
