@@ -9,7 +9,7 @@ endif()
 find_package(ZLIB REQUIRED)
 
 add_executable(qv_consolefont fontgen/consolefont.cpp)
-target_link_libraries(qv_consolefont PRIVATE qv_common ZLIB::ZLIB)
+target_link_libraries(qv_consolefont PRIVATE qv_common qv_generated ZLIB::ZLIB)
 set_target_properties(qv_consolefont PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
 set(QV_CONSOLE_FONT_DATA ${CMAKE_CURRENT_BINARY_DIR}/console_font.cpp)

@@ -13,13 +13,13 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/cp437.h"
+#include "platform/fontgen/generated_file.h"
 
 namespace {
 
@@ -283,23 +283,5 @@ int main(int argc, char** argv) {
     out << "},  // " << ch << "\n";
   }
   out << "};\n\n}  // namespace qv\n";
-  // Written beside the target and renamed over it, so an interrupted build
-  // never leaves half a file that looks finished.
-  const std::string tmp = std::string(argv[1]) + ".tmp";
-  {
-    std::ofstream file(tmp);
-    file << out.str();
-    file.close();
-    if (!file) {
-      std::cerr << "qv_consolefont: cannot write " << tmp << "\n";
-      std::remove(tmp.c_str());
-      return 1;
-    }
-  }
-  if (std::rename(tmp.c_str(), argv[1]) != 0) {
-    std::cerr << "qv_consolefont: cannot write " << argv[1] << "\n";
-    std::remove(tmp.c_str());
-    return 1;
-  }
-  return 0;
+  return qv::WriteGeneratedFile(argv[1], out.str(), "qv_consolefont") ? 0 : 1;
 }
