@@ -1,6 +1,8 @@
 // qvchart: the chart program, and its report modes for scripts and for
 // people without a display. This is where the devices of each mode are
 // assembled and handed to the run.
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "common/version.h"
 #include "platform/console.h"
 #include "platform/control.h"
+#include "platform/data_folder.h"
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/headless.h"
@@ -24,6 +27,7 @@
 #include "platform/sdl_module.h"
 #include "platform/square_wave.h"
 #include "platform/terminal.h"
+#include "platform/window_screen.h"
 
 namespace {
 
@@ -48,8 +52,9 @@ int RunSnapshot(const qv::ChartOptions& options, qv::RecordSource& record, const
 }
 
 // The run a person sees: the text screen on the terminal when there is one
-// of at least 80 x 25 (otherwise texts are plain lines), the chart in a
-// window, the speaker, the real clock.
+// of at least 80 x 25, the chart in a window, the speaker, the real clock.
+// Started without a terminal (from a desktop menu) the text screens appear
+// in the chart's window; with neither, texts are plain lines.
 int RunInteractive(const qv::ChartOptions& options, qv::RecordSource& record, const qv::ChartData* compare) {
   qv::ProgramControl control;
   control.SetInputEnded(1, "qvchart: input ended");
@@ -63,18 +68,28 @@ int RunInteractive(const qv::ChartOptions& options, qv::RecordSource& record, co
   }
 
   qv::WindowDisplay window(control, [] { qv::RequestBreak(); });
-  keys.AddSource(&window);
   qv::SoundDevice sound;
   qv::SquareWaveSpeaker speaker(&sound);
   qv::RealClock clock(options.date);
   clock.AddListener(&speaker);
-  qv::Graph graph(&window);
+  std::unique_ptr<qv::WindowScreen> screen;
+  if (!terminal && !isatty(STDOUT_FILENO) && window.Detect() >= 0) {
+    screen = std::make_unique<qv::WindowScreen>(window, window, clock);
+    clock.AddListener(screen.get());
+    keys.AddSource(screen.get());
+    console = std::make_unique<qv::Console>(keys, control, screen.get());
+  } else {
+    keys.AddSource(&window);
+  }
+  qv::Graph graph(screen ? &screen->Graphics() : static_cast<qv::Display*>(&window));
 
   qv::ChartDevices d{.console = console.get(), .keys = &keys, .clock = &clock, .speaker = &speaker,
                      .graph = &graph, .record = &record, .control = &control,
                      .outlook_days = options.outlook ? options.days : 0, .compare = compare};
   const int code = qv::RunChart(d);
   speaker.NoSound();
+  // A message the window shows last stays until it is read.
+  if (screen && !control.Aborted()) screen->WaitWhileUnread();
   console.reset();
   terminal.reset();  // puts the terminal back
   if (!control.Message().empty()) std::fprintf(stderr, "%s\n", control.Message().c_str());
@@ -89,6 +104,12 @@ int main(int argc, char** argv) {
   const qv::ChartOptions& options = parsed.options;
   if (options.help) return qv::WriteOutput(qv::kChartUsage, stdout, stderr);
   if (options.version) return qv::WriteOutput(std::string("qvchart (Quorvale) ") + qv::kVersion + "\n", stdout, stderr);
+  if (options.desktop) {
+    if (const std::string problem = qv::EnterDesktopDataFolder("qvchart"); !problem.empty()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      return 1;
+    }
+  }
 
   qv::RecordFile record(options.record_path.empty() ? qv::kRecordFileName : options.record_path);
   if (!options.snapshot_path.empty() && qv::SameFile(options.snapshot_path, record.Name()))

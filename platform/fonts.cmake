@@ -16,8 +16,12 @@ endforeach()
 add_library(qv_fontformat INTERFACE)
 qv_headers(qv_fontformat bgi_image.h)
 
+# How the build-time tools write the sources they make.
+add_library(qv_generated INTERFACE)
+qv_headers(qv_generated fontgen/generated_file.h)
+
 add_executable(qv_fontgen fontgen/fontgen.cpp)
-target_link_libraries(qv_fontgen PRIVATE qv_fontformat qv_devices)
+target_link_libraries(qv_fontgen PRIVATE qv_fontformat qv_devices qv_generated)
 set_target_properties(qv_fontgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
 set(QV_FONT_DATA ${CMAKE_CURRENT_BINARY_DIR}/bgi_images.cpp)

@@ -42,3 +42,25 @@ std::string EncodePng(const uint8_t* pixels, const Palette& palette, std::string
 }
 
 }  // namespace qv
+
+namespace qv {
+
+bool WritePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error) {
+  if (rgba == nullptr || width <= 0 || height <= 0) {
+    if (error) *error = "no picture to write";
+    return false;
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGBA;
+  if (!png_image_write_to_file(&image, path.c_str(), 0, rgba, width * 4, nullptr)) {
+    if (error) *error = path + ": " + image.message;
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qv

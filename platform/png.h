@@ -13,3 +13,11 @@ namespace qv {
 std::string EncodePng(const uint8_t* pixels, const Palette& palette, std::string* error);
 
 }  // namespace qv
+
+namespace qv {
+
+// Writes a true-colour picture with transparency: `rgba` holds width *
+// height pixels of four bytes (red, green, blue, alpha), row by row.
+bool WritePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error);
+
+}  // namespace qv

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/cp437.h"
 
 namespace qv {
 
@@ -98,12 +100,18 @@ bool KeyCodesForSdlKey(int32_t sym, uint16_t mod, KeyQueue& out, const std::func
 }
 
 void KeyCodesForSdlText(const char* utf8, KeyQueue& out) {
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p; ++p) {
-    if (*p < 0x80) {
-      out.Push(*p);
-    } else if ((*p & 0xC0) != 0x80) {
-      out.Push('?');  // the lead byte of a character outside ASCII
+  const std::string_view text(utf8);
+  for (size_t i = 0; i < text.size();) {
+    // One character: its lead byte and the continuation bytes behind it.
+    size_t end = i + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    const std::optional<std::string> bytes = Utf8ToCp437(text.substr(i, end - i));
+    if (bytes && bytes->size() == 1 && static_cast<unsigned char>((*bytes)[0]) >= 0x20) {
+      out.Push(static_cast<uint8_t>((*bytes)[0]));
+    } else {
+      out.Push('?');  // a character code page 437 lacks
     }
+    i = end;
   }
 }
 
@@ -296,22 +304,28 @@ void SdlDisplay::Render(bool force) {
     scaler_.Resize(kScreenWidth, kScreenHeight, dst.w, dst.h);
     frame_pixels_.assign(static_cast<size_t>(dst.w) * static_cast<size_t>(dst.h), 0);
   }
-  if (shown_.size() != kPageBytes || std::memcmp(shown_.data(), pixels_, kPageBytes) != 0) {
-    shown_.assign(pixels_, pixels_ + kPageBytes);
-    for (int y = 0; y < kScreenHeight; ++y) {
-      uint16_t mask = 0;
-      const uint8_t* row = pixels_ + static_cast<ptrdiff_t>(y) * kScreenWidth;
-      for (int x = 0; x < kScreenWidth; ++x) mask = static_cast<uint16_t>(mask | (1u << (row[x] & 15)));
-      row_colours_[static_cast<size_t>(y)] = mask;
-    }
+  // Rows of the picture whose pixels changed (a blinking cursor changes two).
+  if (shown_.size() != kPageBytes) {
+    shown_.assign(kPageBytes, 0);
     full = true;
+  }
+  std::array<bool, kScreenHeight> row_changed{};
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const ptrdiff_t at = static_cast<ptrdiff_t>(y) * kScreenWidth;
+    if (!full && std::memcmp(shown_.data() + at, pixels_ + at, kScreenWidth) == 0) continue;
+    std::memcpy(shown_.data() + at, pixels_ + at, kScreenWidth);
+    uint16_t mask = 0;
+    for (int x = 0; x < kScreenWidth; ++x) mask = static_cast<uint16_t>(mask | (1u << (pixels_[at + x] & 15)));
+    row_colours_[static_cast<size_t>(y)] = mask;
+    row_changed[static_cast<size_t>(y)] = true;
   }
   uint16_t changed = full ? 0xFFFF : 0;
   for (size_t i = 0; i < 16; ++i) {
     if (palette_[i] != shown_palette_[i]) changed = static_cast<uint16_t>(changed | (1u << i));
   }
   shown_palette_ = palette_;
-  if (changed == 0 && !force) return;  // what is shown is what would be drawn
+  const bool any_row = std::find(row_changed.begin(), row_changed.end(), true) != row_changed.end();
+  if (changed == 0 && !any_row && !force) return;  // what is shown is what would be drawn
   uint32_t colours[16];
   for (size_t i = 0; i < 16; ++i) colours[i] = 0xFF000000u | EgaToRgb(palette_[i]);
 
@@ -321,9 +335,10 @@ void SdlDisplay::Render(bool force) {
   for (int y = 0; y <= dst.h; ++y) {
     bool redo = false;
     if (y < dst.h) {
-      const uint16_t used = static_cast<uint16_t>(row_colours_[static_cast<size_t>(scaler_.FirstSourceRow(y))] |
-                                                  row_colours_[static_cast<size_t>(scaler_.SecondSourceRow(y))]);
-      redo = (used & changed) != 0;
+      const auto first = static_cast<size_t>(scaler_.FirstSourceRow(y));
+      const auto second = static_cast<size_t>(scaler_.SecondSourceRow(y));
+      const uint16_t used = static_cast<uint16_t>(row_colours_[first] | row_colours_[second]);
+      redo = (used & changed) != 0 || row_changed[first] || row_changed[second];
       if (redo) {
         scaler_.ScaleRow(shown_.data(), colours, &frame_pixels_[static_cast<size_t>(y) * static_cast<size_t>(dst.w)],
                          y);

@@ -29,8 +29,9 @@ namespace qv {
 // alone, or a text key whose code arrives with the text event).
 bool KeyCodesForSdlKey(int32_t sym, uint16_t mod, KeyQueue& out, const std::function<void()>& on_break);
 
-// Turns the text of a text event (UTF-8) into key codes: ASCII as itself,
-// other characters as '?'.
+// Turns the text of a text event (UTF-8) into key codes: each character as
+// its code page 437 byte, as the terminal gives it; characters that code
+// page 437 lacks as '?'.
 void KeyCodesForSdlText(const char* utf8, KeyQueue& out);
 
 class SdlDisplay : public Window {

@@ -1,6 +1,8 @@
 // qvsetup: asks for the person's name and birth date and writes QV_CYC.CFG.
 // This is where its devices are assembled and handed to the form.
 #include <cerrno>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -11,23 +13,28 @@
 #include "common/version.h"
 #include "platform/console.h"
 #include "platform/control.h"
+#include "platform/data_folder.h"
 #include "platform/files.h"
 #include "platform/input_hub.h"
 #include "platform/real_clock.h"
 #include "platform/sdl_module.h"
 #include "platform/square_wave.h"
 #include "platform/terminal.h"
+#include "platform/window_screen.h"
 #include "setup/setup.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: qvsetup [--file FILE]\n"
+    "Usage: qvsetup [--file FILE] [--desktop]\n"
     "Asks for your name and birth date and writes them to QV_CYC.CFG in the\n"
-    "current folder, for qvchart to read. Needs a terminal of at least 80 x 25.\n"
+    "current folder, for qvchart to read. Needs a terminal of at least 80 x 25;\n"
+    "started without a terminal, it runs in a window of its own.\n"
     "  --file FILE  write the record to FILE instead (one file per person;\n"
     "               qvchart --file FILE reads it)\n"
-    "  --help       this text\n"
+    "  --desktop    keep the record in $XDG_DATA_HOME/quorvale instead of the\n"
+    "               current folder, as the desktop menu entry does\n"
+    "  -h, --help   this text\n"
     "  --version    the version\n";
 
 // Writes a text for the user to stdout; a failed write is said on stderr.
@@ -58,10 +65,15 @@ int UsageError(const std::string& message) {
 
 int main(int argc, char** argv) {
   std::string record_path = qv::kRecordFileName;
+  bool desktop = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" && argc == 2) return Say(kUsage);
-    if (arg == "--version" && argc == 2) return Say(std::string("qvsetup ") + qv::kVersion + "\n");
+    if (arg == "--help" || arg == "-h") return Say(kUsage);
+    if (arg == "--version") return Say(std::string("qvsetup (Quorvale) ") + qv::kVersion + "\n");
+    if (arg == "--desktop") {
+      desktop = true;
+      continue;
+    }
     std::string value;
     if (arg.rfind("--file=", 0) == 0) {
       value = arg.substr(7);
@@ -73,13 +85,23 @@ int main(int argc, char** argv) {
     if (value.empty()) return UsageError("option --file needs a file name");
     record_path = value;
   }
+  if (desktop) {
+    if (const std::string problem = qv::EnterDesktopDataFolder("qvsetup"); !problem.empty()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      return 1;
+    }
+  }
 
   // Temp files that a killed earlier run left beside the record go first.
   qv::RemoveStaleTempFiles(record_path, qv::kRecordSize);
 
   std::string problem;
   std::unique_ptr<qv::Terminal> terminal = qv::Terminal::Open("qvsetup", problem);
-  if (!terminal) {
+  // Started without a terminal (from a desktop menu), the form runs in a
+  // window. Closing that window ends the input, like a closed terminal.
+  qv::ProgramControl window_control;
+  qv::WindowDisplay window(window_control, [] { qv::RequestBreak(); });
+  if (!terminal && (isatty(STDOUT_FILENO) || window.Detect() < 0)) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }
@@ -87,16 +109,26 @@ int main(int argc, char** argv) {
   control.SetInputEnded(1, "qvsetup: input ended, nothing was written");
 
   qv::InputHub keys;
-  keys.AddSource(terminal.get());
   qv::SoundDevice sound;
   qv::SquareWaveSpeaker speaker(&sound);
   qv::RealClock clock;
   clock.AddListener(&speaker);
-  qv::Console console(keys, control, terminal.get());
+  std::unique_ptr<qv::WindowScreen> screen;
+  if (terminal) {
+    keys.AddSource(terminal.get());
+  } else {
+    screen = std::make_unique<qv::WindowScreen>(window, window, clock);
+    clock.AddListener(screen.get());
+    keys.AddSource(screen.get());
+  }
+  qv::ConsoleBackend* shown = terminal ? static_cast<qv::ConsoleBackend*>(terminal.get()) : screen.get();
+  qv::Console console(keys, control, shown);
 
   qv::SetupDevices devices{&console, &speaker, &clock, &control};
   const int code = qv::RunSetup(devices, RecordFileServices(record_path));
   speaker.NoSound();
+  // A message the window shows last (a failed write) stays until it is read.
+  if (screen && !control.Aborted()) screen->WaitWhileUnread();
   terminal.reset();  // puts the terminal back
   if (!control.Message().empty()) std::fprintf(stderr, "%s\n", control.Message().c_str());
   return code;

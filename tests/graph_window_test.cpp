@@ -52,8 +52,8 @@ TEST(WindowKeys, TextGivesAsciiAndAQuestionMarkForOthers) {
   KeyQueue q;
   KeyCodesForSdlText("aB1 ~", q);
   EXPECT_EQ(Drain(q), (std::vector<int>{'a', 'B', '1', ' ', '~'}));
-  KeyCodesForSdlText("\xC3\xA9x\xE2\x82\xAC", q);  // e-acute, x, euro sign
-  EXPECT_EQ(Drain(q), (std::vector<int>{'?', 'x', '?'}));
+  KeyCodesForSdlText("\xC3\xA9x\xE2\x82\xAC\xC3\x9F", q);  // e-acute, x, euro sign, sharp s
+  EXPECT_EQ(Drain(q), (std::vector<int>{130, 'x', '?', 225}));
 }
 
 // Sets environment variables for one test and puts them back afterwards.

@@ -10,6 +10,7 @@ const char* const kChartUsage =
     "Usage: qvchart [--date YYYY-MM-DD] [--report | --json] [--snapshot FILE.png]\n"
     "       qvchart --outlook [--days N] [--compare FILE] [--snapshot FILE.png]\n"
     "       qvchart --report | --json [--days N] [--compare FILE] [--ics FILE.ics]\n"
+    "       qvchart ... --desktop\n"
     "\n"
     "Shows the day's biorhythm chart for the person stored in QV_CYC.CFG in the\n"
     "current folder (written by qvsetup).\n"
@@ -25,7 +26,9 @@ const char* const kChartUsage =
     "  --file FILE         read the person from FILE instead of QV_CYC.CFG\n"
     "  --compare FILE      add a second person and how far the two are in step\n"
     "                      (with --outlook, --report or --json)\n"
-    "  --help              show this help\n"
+    "  --desktop           keep the record in $XDG_DATA_HOME/quorvale instead of the\n"
+    "                      current folder, as the desktop menu entry does\n"
+    "  -h, --help          show this help\n"
     "  --version           show the version\n";
 
 namespace {
@@ -103,7 +106,7 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
       value = argv[++i];
       return true;
     };
-    if (arg == "--help" && !has_value) {
+    if ((arg == "--help" || arg == "-h") && !has_value) {
       o.help = true;
       return parsed;
     }
@@ -119,6 +122,8 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
       if (!take_value()) return fail("option --date needs a date (YYYY-MM-DD)");
       o.date = ParseIsoDate(value);
       if (!o.date) return fail("'" + value + "' is not a real date of the form YYYY-MM-DD (years 1 to 9999)");
+    } else if (arg == "--desktop" && !has_value) {
+      o.desktop = true;
     } else if (arg == "--snapshot") {
       if (!take_value() || value.empty()) return fail("option --snapshot needs a file name");
       o.snapshot_path = value;

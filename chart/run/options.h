@@ -18,6 +18,7 @@ struct ChartOptions {
   std::string ics_path;       // --ics: the critical days as a calendar file
   std::string record_path;    // --file: the record file instead of QV_CYC.CFG
   std::string compare_path;   // --compare: a second person's record file
+  bool desktop = false;       // --desktop: the record in the desktop data folder
   bool help = false;
   bool version = false;
 };

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/bgi_image.h"
+#include "platform/fontgen/generated_file.h"
 #include "platform/display.h"
 
 namespace {
@@ -213,23 +214,5 @@ int main(int argc, char** argv) {
     Emit(out, specs[i].symbol, MakeFontImage(specs[i], glyphs));
   }
   out << "}  // namespace qv\n";
-  // Written beside the target and renamed over it, so an interrupted build
-  // never leaves half a file that looks finished.
-  const std::string tmp = std::string(argv[1]) + ".tmp";
-  {
-    std::ofstream file(tmp);
-    file << out.str();
-    file.close();
-    if (!file) {
-      std::cerr << "qv_fontgen: cannot write " << tmp << "\n";
-      std::remove(tmp.c_str());
-      return 1;
-    }
-  }
-  if (std::rename(tmp.c_str(), argv[1]) != 0) {
-    std::cerr << "qv_fontgen: cannot write " << argv[1] << "\n";
-    std::remove(tmp.c_str());
-    return 1;
-  }
-  return 0;
+  return qv::WriteGeneratedFile(argv[1], out.str(), "qv_fontgen") ? 0 : 1;
 }

@@ -1,0 +1,38 @@
+# bash completion for qvchart and qvsetup. The options are read from the
+# programs' own --help, so new options complete without a change here.
+
+_quorvale()
+{
+    local cur prev words cword
+    _init_completion -s || return
+
+    case $prev in
+        --snapshot)
+            _filedir png
+            return
+            ;;
+        --ics)
+            _filedir ics
+            return
+            ;;
+        --file | --compare)
+            _filedir
+            return
+            ;;
+        --date)
+            COMPREPLY=($(compgen -W "$(date +%Y-%m-%d)" -- "$cur"))
+            return
+            ;;
+        --days)
+            return
+            ;;
+    esac
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '$(_parse_help "$1")' -- "$cur"))
+        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+    fi
+} &&
+    complete -F _quorvale qvchart qvsetup
+
+# ex: filetype=sh
