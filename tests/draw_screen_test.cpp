@@ -3,8 +3,10 @@
 #include <ostream>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "chart/draw/screen.h"
 #include "tests/draw_support.h"
@@ -290,6 +292,100 @@ INSTANTIATE_TEST_SUITE_P(ListedValues, ChartBars,
                          ::testing::Values(DrawnBar{100, 42, 115, 10, false}, DrawnBar{88, 51, 115, 10, true},
                                            DrawnBar{50, 79, 115, 10, true}, DrawnBar{0, 117, 127, 12, true},
                                            DrawnBar{-50, 127, 164, 14, true}, DrawnBar{-100, 127, 200, 14, true}));
+
+// Every label the bars can carry sits inside its bar with a blank row of
+// the fill between it and the outline, centred on the bar: the shortest bars
+// (13 to 17 above and below zero, and the 11-pixel zero bar) included.
+TEST_F(ChartScreen, LabelsSitInsideTheirBarsClearOfTheLines) {
+  std::vector<int> percents;
+  for (int v = -100; v <= 100; ++v)
+    if (v == 0 || std::abs(v) >= 13) percents.push_back(v);
+  while (percents.size() % kCycles != 0) percents.push_back(0);
+  for (size_t i = 0; i < percents.size(); i += kCycles) {
+    ChartData data = SampleChart();
+    for (int c = 0; c < kCycles; ++c) {
+      data.rhythms.percent[c] = static_cast<int16_t>(percents[i + static_cast<size_t>(c)]);
+      data.captions.cycles[c] = CaptionFor(percents[i + static_cast<size_t>(c)]);
+    }
+    Draw(data);
+    for (int c = 0; c < kCycles; ++c) {
+      const int v = data.rhythms.percent[c];
+      const BarShape bar = BarFor(v);
+      const CycleCaption& caption = data.captions.cycles[c];
+      int top = kScreenHeight, bottom = -1, left = kScreenWidth, right = -1;
+      for (int y = bar.top + 1; y < bar.bottom; ++y)
+        for (int x = kBarLeft[c] + 1; x < kBarRight[c]; ++x)
+          if (At(x, y) == caption.ink) {
+            top = std::min(top, y), bottom = std::max(bottom, y);
+            left = std::min(left, x), right = std::max(right, x);
+          }
+      SCOPED_TRACE(::testing::Message() << "V = " << v << ", bar " << bar.top << " .. " << bar.bottom);
+      ASSERT_GE(bottom, top) << "no label";
+      EXPECT_GE(top, bar.top + 2);
+      EXPECT_LE(bottom, bar.bottom - 2);
+      EXPECT_NEAR((top + bottom) / 2.0, (bar.top + bar.bottom) / 2.0, 1.0);
+      EXPECT_NEAR((left + right) / 2.0, (kBarLeft[c] + kBarRight[c]) / 2.0, 2.0);
+    }
+  }
+}
+
+// Each state marker sits centred in its box, a blank row of the fill between
+// it and the box's inner edges.
+TEST_F(ChartScreen, MarkersSitCentredInTheirBoxes) {
+  ChartData data = SampleChart();
+  const int percents[kCycles] = {50, 0, -50};  // "+", "c", "-"
+  for (int i = 0; i < kCycles; ++i) {
+    data.rhythms.percent[i] = static_cast<int16_t>(percents[i]);
+    data.captions.cycles[i] = CaptionFor(percents[i]);
+  }
+  Draw(data);
+  for (int i = 0; i < kCycles; ++i) {
+    const Rect r = kMarkerBoxes[i];
+    const CycleCaption& c = data.captions.cycles[i];
+    SCOPED_TRACE(c.marker);
+    int top = kScreenHeight, bottom = -1, left = kScreenWidth, right = -1;
+    for (int y = r.top + 2; y <= r.bottom - 2; ++y)
+      for (int x = r.left + 2; x <= r.right - 2; ++x)
+        if (At(x, y) == c.ink) {
+          top = std::min(top, y), bottom = std::max(bottom, y);
+          left = std::min(left, x), right = std::max(right, x);
+        }
+    ASSERT_GE(bottom, top) << "no marker";
+    EXPECT_GE(top, r.top + 3);
+    EXPECT_LE(bottom, r.bottom - 3);
+    EXPECT_NEAR((top + bottom) / 2.0, (r.top + r.bottom) / 2.0, 0.5);
+    EXPECT_NEAR((left + right) / 2.0, (r.left + r.right) / 2.0, 1.5);
+  }
+}
+
+// No text touches the rim of a panel: the first row and column inside each
+// rim keep the panel's fill, and the rows just outside the reading panel's
+// and value panels' rims stay clear of the texts below them.
+TEST_F(ChartScreen, TextsStayClearOfThePanelRims) {
+  ChartData data = SampleChart();
+  for (const std::string& name : {std::string("Sample Name"), std::string("Bartholomew Q. Longname")}) {
+    data.person.name = name;
+    for (const char* weekday : {"Wednesday", "Thursday"}) {
+      data.day.weekday_name = weekday;
+      Draw(data);
+      for (const Rect& r : {kDayPanel, kReadingPanel}) {
+        SCOPED_TRACE(::testing::Message() << name << ", " << weekday << ", panel at " << r.left << "," << r.top);
+        for (int x = r.left + 2; x <= r.right - 2; ++x) {
+          EXPECT_EQ(At(x, r.top + 2), kTextPanelFill) << x;
+          EXPECT_EQ(At(x, r.bottom - 2), kTextPanelFill) << x;
+        }
+        for (int y = r.top + 2; y <= r.bottom - 2; ++y) {
+          EXPECT_EQ(At(r.left + 2, y), kTextPanelFill) << y;
+          EXPECT_EQ(At(r.right - 2, y), kTextPanelFill) << y;
+        }
+      }
+      // Under the reading panel's rim (rows up to 308): the exit prompt.
+      for (int x = kReadingPanel.left; x <= kReadingPanel.right + 3; ++x) EXPECT_EQ(At(x, 309), 8) << x;
+      // Under the value panels' rims (rows up to 203): the captions.
+      for (int x = kValuePanels[0].left; x <= kValuePanels[2].right + 3; ++x) EXPECT_EQ(At(x, 204), 8) << x;
+    }
+  }
+}
 
 TEST_F(ChartScreen, MarkerBoxesShowTheirStateColours) {
   ChartData data = SampleChart();
