@@ -146,7 +146,7 @@ TEST_F(GraphTest, CapitalsSitBelowYAndOnTheBaselineAtYPlusHeight) {
       const int h = g.TextHeight("HIH");
       SCOPED_TRACE(::testing::Message() << "font " << font << " size " << size);
       EXPECT_GE(b.top, 120 + 1) << "room above the capitals";
-      EXPECT_LE(b.top, 120 + h / 2);
+      EXPECT_LE(b.top, 120 + h * 2 / 3);
       EXPECT_NEAR(b.bottom, 120 + h, 1);
       EXPECT_GE(b.left, 100);
       EXPECT_LE(b.left, 100 + h / 3);

@@ -98,14 +98,14 @@ bool ReadJhf(const std::string& path, std::vector<Glyph>& glyphs, std::string& e
 
 // The grid's nine rows, top to bottom, in font units from the baseline. A
 // font unit is half a pixel at size 4, so the even rows land on whole pixels
-// there. The two odd ones (the ascender row and the descenders' last row)
-// round away from the baseline at size 4 and towards it at size 5 (4/3):
-// size 5 then keeps its ascenders level with the capitals and its
-// descenders two rows deep, so lines 12 pixels apart never touch.
+// there. The odd ones (the row of digits and ascenders, the capitals' top
+// row and the descenders' last row) round away from the baseline at size 4
+// and are placed so that at size 5 (4/3) every row still gets a row of its
+// own, the capitals stay a row below the digits and ascenders, and the
+// descenders stay two rows deep, so that lines 12 pixels apart never touch.
 constexpr int kGridRows = 9;
-constexpr int kGridRowY[kGridRows] = {-11, -10, -8, -6, -4, -2, 0, 2, 3};
+constexpr int kGridRowY[kGridRows] = {-11, -9, -8, -6, -4, -2, 0, 2, 3};
 constexpr int kGridColumnX = 2;  // font units per grid column
-constexpr int kGridBaselineRow = 6;
 
 struct Segment {
   int c0, r0, c1, r1;  // grid columns and rows
@@ -333,7 +333,7 @@ int main(int argc, char** argv) {
   // Small 4, the heading's capitals 2 pixels down at Gothic 3).
   const FontSpec specs[4] = {
       {"TriplexFont", qv::kTriplexFont, "TRIP", qv::kTriplexScaleX, qv::kTriplexScaleY, 5},
-      {"SmallFont", qv::kSmallFont, "LITT", qv::kSmallScaleX, qv::kSmallScaleY, 8},
+      {"SmallFont", qv::kSmallFont, "LITT", qv::kSmallScaleX, qv::kSmallScaleY, 9},
       {"SansSerifFont", qv::kSansSerifFont, "SANS", qv::kSansScaleX, qv::kSansScaleY, 4},
       {"GothicFont", qv::kGothicFont, "GOTH", qv::kGothicScaleX, qv::kGothicScaleY, 2},
   };
