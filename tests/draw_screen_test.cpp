@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -187,6 +188,26 @@ class ChartScreen : public ::testing::Test {
     DrawChartScreen(g.graph, data);
   }
   int At(int x, int y) const { return g.Pixel(1, x, y); }
+  // The sample chart with these percentages and their captions.
+  static ChartData WithPercents(const std::array<int, kCycles>& percents) {
+    ChartData data = SampleChart();
+    for (int i = 0; i < kCycles; ++i) {
+      data.rhythms.percent[i] = static_cast<int16_t>(percents[i]);
+      data.captions.cycles[i] = CaptionFor(percents[i]);
+    }
+    return data;
+  }
+  // The box around the pixels of `colour` in a rectangle of page 1.
+  Rect InkBox(const Rect& area, int colour) const {
+    Rect box{kScreenWidth, kScreenHeight, -1, -1};
+    for (int y = area.top; y <= area.bottom; ++y)
+      for (int x = area.left; x <= area.right; ++x)
+        if (At(x, y) == colour) {
+          box.left = std::min(box.left, x), box.top = std::min(box.top, y);
+          box.right = std::max(box.right, x), box.bottom = std::max(box.bottom, y);
+        }
+    return box;
+  }
   StartedGraph g;
 };
 
@@ -247,12 +268,7 @@ class ChartBars : public ChartScreen, public ::testing::WithParamInterface<Drawn
 
 TEST_P(ChartBars, BarHasItsGeometryOnScreen) {
   const DrawnBar b = GetParam();
-  ChartData data = SampleChart();
-  for (int i = 0; i < kCycles; ++i) {
-    data.rhythms.percent[i] = static_cast<int16_t>(b.percent);
-    data.captions.cycles[i] = CaptionFor(b.percent);
-  }
-  Draw(data);
+  Draw(WithPercents({b.percent, b.percent, b.percent}));
   const CycleCaption c = CaptionFor(b.percent);
   for (int i = 0; i < kCycles; ++i) {
     const int L = kBarLeft[i], R = kBarRight[i];
@@ -302,29 +318,19 @@ TEST_F(ChartScreen, LabelsSitInsideTheirBarsClearOfTheLines) {
     if (v == 0 || std::abs(v) >= 13) percents.push_back(v);
   while (percents.size() % kCycles != 0) percents.push_back(0);
   for (size_t i = 0; i < percents.size(); i += kCycles) {
-    ChartData data = SampleChart();
-    for (int c = 0; c < kCycles; ++c) {
-      data.rhythms.percent[c] = static_cast<int16_t>(percents[i + static_cast<size_t>(c)]);
-      data.captions.cycles[c] = CaptionFor(percents[i + static_cast<size_t>(c)]);
-    }
+    const ChartData data = WithPercents({percents[i], percents[i + 1], percents[i + 2]});
     Draw(data);
     for (int c = 0; c < kCycles; ++c) {
-      const int v = data.rhythms.percent[c];
-      const BarShape bar = BarFor(v);
-      const CycleCaption& caption = data.captions.cycles[c];
-      int top = kScreenHeight, bottom = -1, left = kScreenWidth, right = -1;
-      for (int y = bar.top + 1; y < bar.bottom; ++y)
-        for (int x = kBarLeft[c] + 1; x < kBarRight[c]; ++x)
-          if (At(x, y) == caption.ink) {
-            top = std::min(top, y), bottom = std::max(bottom, y);
-            left = std::min(left, x), right = std::max(right, x);
-          }
-      SCOPED_TRACE(::testing::Message() << "V = " << v << ", bar " << bar.top << " .. " << bar.bottom);
-      ASSERT_GE(bottom, top) << "no label";
-      EXPECT_GE(top, bar.top + 2);
-      EXPECT_LE(bottom, bar.bottom - 2);
-      EXPECT_NEAR((top + bottom) / 2.0, (bar.top + bar.bottom) / 2.0, 1.0);
-      EXPECT_NEAR((left + right) / 2.0, (kBarLeft[c] + kBarRight[c]) / 2.0, 2.0);
+      const BarShape bar = BarFor(data.rhythms.percent[c]);
+      const Rect label =
+          InkBox({kBarLeft[c] + 1, bar.top + 1, kBarRight[c] - 1, bar.bottom - 1}, data.captions.cycles[c].ink);
+      SCOPED_TRACE(::testing::Message() << "V = " << data.rhythms.percent[c] << ", bar " << bar.top << " .. "
+                                        << bar.bottom);
+      ASSERT_GE(label.bottom, label.top) << "no label";
+      EXPECT_GE(label.top, bar.top + 2);
+      EXPECT_LE(label.bottom, bar.bottom - 2);
+      EXPECT_NEAR((label.top + label.bottom) / 2.0, (bar.top + bar.bottom) / 2.0, 1.0);
+      EXPECT_NEAR((label.left + label.right) / 2.0, (kBarLeft[c] + kBarRight[c]) / 2.0, 2.0);
     }
   }
 }
@@ -332,29 +338,18 @@ TEST_F(ChartScreen, LabelsSitInsideTheirBarsClearOfTheLines) {
 // Each state marker sits centred in its box, a blank row of the fill between
 // it and the box's inner edges.
 TEST_F(ChartScreen, MarkersSitCentredInTheirBoxes) {
-  ChartData data = SampleChart();
-  const int percents[kCycles] = {50, 0, -50};  // "+", "c", "-"
-  for (int i = 0; i < kCycles; ++i) {
-    data.rhythms.percent[i] = static_cast<int16_t>(percents[i]);
-    data.captions.cycles[i] = CaptionFor(percents[i]);
-  }
+  const ChartData data = WithPercents({50, 0, -50});  // "+", "c", "-"
   Draw(data);
   for (int i = 0; i < kCycles; ++i) {
     const Rect r = kMarkerBoxes[i];
     const CycleCaption& c = data.captions.cycles[i];
     SCOPED_TRACE(c.marker);
-    int top = kScreenHeight, bottom = -1, left = kScreenWidth, right = -1;
-    for (int y = r.top + 2; y <= r.bottom - 2; ++y)
-      for (int x = r.left + 2; x <= r.right - 2; ++x)
-        if (At(x, y) == c.ink) {
-          top = std::min(top, y), bottom = std::max(bottom, y);
-          left = std::min(left, x), right = std::max(right, x);
-        }
-    ASSERT_GE(bottom, top) << "no marker";
-    EXPECT_GE(top, r.top + 3);
-    EXPECT_LE(bottom, r.bottom - 3);
-    EXPECT_NEAR((top + bottom) / 2.0, (r.top + r.bottom) / 2.0, 0.5);
-    EXPECT_NEAR((left + right) / 2.0, (r.left + r.right) / 2.0, 1.5);
+    const Rect marker = InkBox({r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, c.ink);
+    ASSERT_GE(marker.bottom, marker.top) << "no marker";
+    EXPECT_GE(marker.top, r.top + 3);
+    EXPECT_LE(marker.bottom, r.bottom - 3);
+    EXPECT_NEAR((marker.top + marker.bottom) / 2.0, (r.top + r.bottom) / 2.0, 0.5);
+    EXPECT_NEAR((marker.left + marker.right) / 2.0, (r.left + r.right) / 2.0, 1.5);
   }
 }
 
@@ -388,12 +383,7 @@ TEST_F(ChartScreen, TextsStayClearOfThePanelRims) {
 }
 
 TEST_F(ChartScreen, MarkerBoxesShowTheirStateColours) {
-  ChartData data = SampleChart();
-  const int percents[kCycles] = {50, 0, -50};
-  for (int i = 0; i < kCycles; ++i) {
-    data.rhythms.percent[i] = static_cast<int16_t>(percents[i]);
-    data.captions.cycles[i] = CaptionFor(percents[i]);
-  }
+  const ChartData data = WithPercents({50, 0, -50});
   Draw(data);
   for (int i = 0; i < kCycles; ++i) {
     const Rect r = kMarkerBoxes[i];
