@@ -85,7 +85,8 @@ int ParseFont(const void* image, size_t size, StrokeFont& font) {
   // Every font covers at least the printable ASCII codes 32..126.
   if (number < kTriplexFont || number > kGothicFont || first > 32 || first + count < 127 || first + count > 256 ||
       den == 0 ||
-      scale_x == 0 || scale_y == 0 || scale_x > 16 * den || scale_y > 16 * den || top > cap_top || baseline <= cap_top) {
+      scale_x == 0 || scale_y == 0 || scale_x > 16 * den || scale_y > 16 * den || top > cap_top ||
+      baseline <= cap_top) {
     return grInvalidFont;
   }
   size_t table = static_cast<size_t>(count) * 6;

@@ -146,7 +146,9 @@ std::vector<Segment> Strokes(const std::vector<std::string>& rows) {
         add(c, r, c, e);
       }
   // Corner contacts: (c, r) and (c + dc, r + 1) with both pixels between blank.
-  auto corner = [&](int c, int r, int dc) { return ink(c, r) && ink(c + dc, r + 1) && !ink(c + dc, r) && !ink(c, r + 1); };
+  auto corner = [&](int c, int r, int dc) {
+    return ink(c, r) && ink(c + dc, r + 1) && !ink(c + dc, r) && !ink(c, r + 1);
+  };
   for (int dc : {1, -1})
     for (int r = 0; r < h; ++r)
       for (int c = 0; c < w; ++c)
@@ -222,7 +224,7 @@ bool ReadGrid(const std::string& path, std::vector<Glyph>& glyphs, std::string& 
     if (!rows.empty() && line.size() != rows[0].size()) return fail("rows of a glyph differ in length");
     if (line.size() > 20) return fail("glyph too wide");
     rows.push_back(line);
-    if (static_cast<int>(rows.size()) > kGridRows) return fail("glyph " + std::to_string(code) + " has more than 9 rows");
+    if (static_cast<int>(rows.size()) > kGridRows) return fail("glyph " + std::to_string(code) + " has over 9 rows");
   }
   return finish();
 }
