@@ -57,7 +57,9 @@ struct StrokeFont {
   bool loaded = false;
   int first = 32;
   double scale_x = 1, scale_y = 1;  // size 4
-  int cap_top = -12, baseline = 9, lowest = 16;
+  // Rows in font units: the text's top (the text height is measured from it
+  // to the baseline), the capitals' top, the baseline, the lowest descender.
+  int top = -16, cap_top = -12, baseline = 9, lowest = 16;
   std::vector<StrokeGlyph> glyphs;
 };
 
@@ -71,9 +73,10 @@ int ParseFont(const void* image, size_t size, StrokeFont& font) {
   int first = p[8];
   int number = p[9];
   int scale_x = Read16(p + 14), scale_y = Read16(p + 16), den = Read16(p + 18);
-  auto cap_top = static_cast<int8_t>(p[20]);
+  auto top = static_cast<int8_t>(p[20]);
   auto baseline = static_cast<int8_t>(p[21]);
   auto lowest = static_cast<int8_t>(p[22]);
+  auto cap_top = static_cast<int8_t>(p[23]);
   uint32_t checksum = Read32(p + 24);
   uint32_t payload_size = Read32(p + 28);
   if (payload_size != size - kFontHeaderSize) return grInvalidFont;
@@ -82,7 +85,8 @@ int ParseFont(const void* image, size_t size, StrokeFont& font) {
   // Every font covers at least the printable ASCII codes 32..126.
   if (number < kTriplexFont || number > kGothicFont || first > 32 || first + count < 127 || first + count > 256 ||
       den == 0 ||
-      scale_x == 0 || scale_y == 0 || scale_x > 16 * den || scale_y > 16 * den || baseline <= cap_top) {
+      scale_x == 0 || scale_y == 0 || scale_x > 16 * den || scale_y > 16 * den || top > cap_top ||
+      baseline <= cap_top) {
     return grInvalidFont;
   }
   size_t table = static_cast<size_t>(count) * 6;
@@ -92,6 +96,7 @@ int ParseFont(const void* image, size_t size, StrokeFont& font) {
   f.first = first;
   f.scale_x = static_cast<double>(scale_x) / den;
   f.scale_y = static_cast<double>(scale_y) / den;
+  f.top = top;
   f.cap_top = cap_top;
   f.baseline = baseline;
   f.lowest = lowest;
@@ -592,8 +597,10 @@ void Graph::SetTextStyle(int font, int direction, int size) {
 
 namespace {
 
-// The built-in font 0: Small strokes fitted into 8 x 8 cells per size step.
+// The built-in font 0: the Small font's size-4 design drawn `size` times as
+// large, each character centred in a cell of 8 x 8 pixels per size step.
 constexpr int kCell = 8;
+constexpr int kCellBaseline = 6;  // baseline row of a cell, per size step
 
 // A text position in pixels, kept well inside int for any text length.
 int ToPixel(double v) { return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6))); }
@@ -606,30 +613,29 @@ void Graph::OutTextXY(int x, int y, std::string_view text) {
   y = std::clamp(y, -(1 << 20), 1 << 20);
   const StrokeFont* f = s.CurrentFont();
   double sx, sy;
-  int height;
+  int height, base;
   bool cells = false;
   if (f == nullptr) {
-    // Font 0: fixed cells of 8 x 8 pixels times the size.
     if (!s.EnsureFont(kSmallFont)) return;
     f = &s.fonts[kSmallFont];
-    double cap = f->baseline - f->cap_top;
-    sy = 7.0 * s.char_size / (cap + 2);
-    sx = sy;
+    sx = f->scale_x * s.char_size;
+    sy = f->scale_y * s.char_size;
     height = kCell * s.char_size;
+    base = y + kCellBaseline * s.char_size;
     cells = true;
   } else {
     double k = s.SizeFactor();
     sx = f->scale_x * k;
     sy = f->scale_y * k;
     height = TextHeight(text);
+    base = y + height;
   }
   const int saved_mode = s.write_mode;
   s.write_mode = 0;
   double pen = 0;
-  const int base = y + (cells ? height - s.char_size : height);
   for (unsigned char code : text) {
     const StrokeGlyph& g = State::GlyphOf(*f, code);
-    double origin = cells ? pen + (kCell * s.char_size - (g.right - g.left) * sx) / 2 : pen;
+    double origin = cells ? pen + std::floor((kCell * s.char_size - (g.right - g.left) * sx) / 2) : pen;
     bool down = false;
     int last_x = 0, last_y = 0;
     for (auto [gx, gy] : g.points) {
@@ -678,7 +684,7 @@ int Graph::TextHeight(std::string_view /*text*/) const {
   const State& s = *s_;
   const StrokeFont* f = s.CurrentFont();
   if (f == nullptr) return kCell * s.char_size;
-  return static_cast<int>(std::lround((f->baseline - f->cap_top) * f->scale_y * s.SizeFactor()));
+  return static_cast<int>(std::lround((f->baseline - f->top) * f->scale_y * s.SizeFactor()));
 }
 
 const uint8_t* Graph::PagePixels(int page) const {

@@ -3,8 +3,11 @@
 #include <ostream>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "chart/draw/screen.h"
 #include "tests/draw_support.h"
@@ -185,6 +188,26 @@ class ChartScreen : public ::testing::Test {
     DrawChartScreen(g.graph, data);
   }
   int At(int x, int y) const { return g.Pixel(1, x, y); }
+  // The sample chart with these percentages and their captions.
+  static ChartData WithPercents(const std::array<int, kCycles>& percents) {
+    ChartData data = SampleChart();
+    for (int i = 0; i < kCycles; ++i) {
+      data.rhythms.percent[i] = static_cast<int16_t>(percents[i]);
+      data.captions.cycles[i] = CaptionFor(percents[i]);
+    }
+    return data;
+  }
+  // The box around the pixels of `colour` in a rectangle of page 1.
+  Rect InkBox(const Rect& area, int colour) const {
+    Rect box{kScreenWidth, kScreenHeight, -1, -1};
+    for (int y = area.top; y <= area.bottom; ++y)
+      for (int x = area.left; x <= area.right; ++x)
+        if (At(x, y) == colour) {
+          box.left = std::min(box.left, x), box.top = std::min(box.top, y);
+          box.right = std::max(box.right, x), box.bottom = std::max(box.bottom, y);
+        }
+    return box;
+  }
   StartedGraph g;
 };
 
@@ -245,12 +268,7 @@ class ChartBars : public ChartScreen, public ::testing::WithParamInterface<Drawn
 
 TEST_P(ChartBars, BarHasItsGeometryOnScreen) {
   const DrawnBar b = GetParam();
-  ChartData data = SampleChart();
-  for (int i = 0; i < kCycles; ++i) {
-    data.rhythms.percent[i] = static_cast<int16_t>(b.percent);
-    data.captions.cycles[i] = CaptionFor(b.percent);
-  }
-  Draw(data);
+  Draw(WithPercents({b.percent, b.percent, b.percent}));
   const CycleCaption c = CaptionFor(b.percent);
   for (int i = 0; i < kCycles; ++i) {
     const int L = kBarLeft[i], R = kBarRight[i];
@@ -291,13 +309,81 @@ INSTANTIATE_TEST_SUITE_P(ListedValues, ChartBars,
                                            DrawnBar{50, 79, 115, 10, true}, DrawnBar{0, 117, 127, 12, true},
                                            DrawnBar{-50, 127, 164, 14, true}, DrawnBar{-100, 127, 200, 14, true}));
 
-TEST_F(ChartScreen, MarkerBoxesShowTheirStateColours) {
-  ChartData data = SampleChart();
-  const int percents[kCycles] = {50, 0, -50};
-  for (int i = 0; i < kCycles; ++i) {
-    data.rhythms.percent[i] = static_cast<int16_t>(percents[i]);
-    data.captions.cycles[i] = CaptionFor(percents[i]);
+// Every label the bars can carry sits inside its bar with a blank row of
+// the fill between it and the outline, centred on the bar: the shortest bars
+// (13 to 17 above and below zero, and the 11-pixel zero bar) included.
+TEST_F(ChartScreen, LabelsSitInsideTheirBarsClearOfTheLines) {
+  std::vector<int> percents;
+  for (int v = -100; v <= 100; ++v)
+    if (v == 0 || std::abs(v) >= 13) percents.push_back(v);
+  while (percents.size() % kCycles != 0) percents.push_back(0);
+  for (size_t i = 0; i < percents.size(); i += kCycles) {
+    const ChartData data = WithPercents({percents[i], percents[i + 1], percents[i + 2]});
+    Draw(data);
+    for (int c = 0; c < kCycles; ++c) {
+      const BarShape bar = BarFor(data.rhythms.percent[c]);
+      const Rect label =
+          InkBox({kBarLeft[c] + 1, bar.top + 1, kBarRight[c] - 1, bar.bottom - 1}, data.captions.cycles[c].ink);
+      SCOPED_TRACE(::testing::Message() << "V = " << data.rhythms.percent[c] << ", bar " << bar.top << " .. "
+                                        << bar.bottom);
+      ASSERT_GE(label.bottom, label.top) << "no label";
+      EXPECT_GE(label.top, bar.top + 2);
+      EXPECT_LE(label.bottom, bar.bottom - 2);
+      EXPECT_NEAR((label.top + label.bottom) / 2.0, (bar.top + bar.bottom) / 2.0, 1.0);
+      EXPECT_NEAR((label.left + label.right) / 2.0, (kBarLeft[c] + kBarRight[c]) / 2.0, 2.0);
+    }
   }
+}
+
+// Each state marker sits centred in its box, a blank row of the fill between
+// it and the box's inner edges.
+TEST_F(ChartScreen, MarkersSitCentredInTheirBoxes) {
+  const ChartData data = WithPercents({50, 0, -50});  // "+", "c", "-"
+  Draw(data);
+  for (int i = 0; i < kCycles; ++i) {
+    const Rect r = kMarkerBoxes[i];
+    const CycleCaption& c = data.captions.cycles[i];
+    SCOPED_TRACE(c.marker);
+    const Rect marker = InkBox({r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, c.ink);
+    ASSERT_GE(marker.bottom, marker.top) << "no marker";
+    EXPECT_GE(marker.top, r.top + 3);
+    EXPECT_LE(marker.bottom, r.bottom - 3);
+    EXPECT_NEAR((marker.top + marker.bottom) / 2.0, (r.top + r.bottom) / 2.0, 0.5);
+    EXPECT_NEAR((marker.left + marker.right) / 2.0, (r.left + r.right) / 2.0, 1.5);
+  }
+}
+
+// No text touches the rim of a panel: the first row and column inside each
+// rim keep the panel's fill, and the rows just outside the reading panel's
+// and value panels' rims stay clear of the texts below them.
+TEST_F(ChartScreen, TextsStayClearOfThePanelRims) {
+  ChartData data = SampleChart();
+  for (const std::string& name : {std::string("Sample Name"), std::string("Bartholomew Q. Longname")}) {
+    data.person.name = name;
+    for (const char* weekday : {"Wednesday", "Thursday"}) {
+      data.day.weekday_name = weekday;
+      Draw(data);
+      for (const Rect& r : {kDayPanel, kReadingPanel}) {
+        SCOPED_TRACE(::testing::Message() << name << ", " << weekday << ", panel at " << r.left << "," << r.top);
+        for (int x = r.left + 2; x <= r.right - 2; ++x) {
+          EXPECT_EQ(At(x, r.top + 2), kTextPanelFill) << x;
+          EXPECT_EQ(At(x, r.bottom - 2), kTextPanelFill) << x;
+        }
+        for (int y = r.top + 2; y <= r.bottom - 2; ++y) {
+          EXPECT_EQ(At(r.left + 2, y), kTextPanelFill) << y;
+          EXPECT_EQ(At(r.right - 2, y), kTextPanelFill) << y;
+        }
+      }
+      // Under the reading panel's rim (rows up to 308): the exit prompt.
+      for (int x = kReadingPanel.left; x <= kReadingPanel.right + 3; ++x) EXPECT_EQ(At(x, 309), 8) << x;
+      // Under the value panels' rims (rows up to 203): the captions.
+      for (int x = kValuePanels[0].left; x <= kValuePanels[2].right + 3; ++x) EXPECT_EQ(At(x, 204), 8) << x;
+    }
+  }
+}
+
+TEST_F(ChartScreen, MarkerBoxesShowTheirStateColours) {
+  const ChartData data = WithPercents({50, 0, -50});
   Draw(data);
   for (int i = 0; i < kCycles; ++i) {
     const Rect r = kMarkerBoxes[i];

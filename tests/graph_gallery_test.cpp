@@ -1,7 +1,9 @@
 // The gallery: small drawings of every primitive, style, fill and font size,
-// compared with reviewed reference pictures in tests/gallery/. After a
-// deliberate change, regenerate them with QV_UPDATE_GALLERY=1 and look at
-// them before committing.
+// and details of the chart as its own code draws them (the day panel of a
+// few dates, the labels of the shortest bars), compared with reviewed
+// reference pictures in tests/gallery/. After a deliberate change,
+// regenerate them with QV_UPDATE_GALLERY=1 and look at them, enlarged,
+// before committing.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -15,10 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "chart/draw/screen.h"
 #include "common/notice.h"
 #include "platform/graph.h"
 #include "platform/headless_display.h"
 #include "platform/png.h"
+#include "tests/draw_support.h"
 #include "tests/graph_gallery_scenes.h"
 
 #ifndef QV_GALLERY_DIR
@@ -71,6 +75,57 @@ bool WritePage(const std::filesystem::path& path, const Graph& g, std::string& e
   return static_cast<bool>(out);
 }
 
+// ---- details of the chart, drawn by the chart's own code ----
+
+// Copies a part of page 1 of a drawn chart to (x, y) of the picture.
+void CopyPart(const test::StartedGraph& chart, const Rect& part, Graph& g, int x, int y) {
+  for (int py = part.top; py <= part.bottom; ++py)
+    for (int px = part.left; px <= part.right; ++px)
+      g.PutPixel(x + px - part.left, y + py - part.top, chart.Pixel(1, px, py));
+}
+
+ChartData ChartOf(const char* record, int year, int month, int day) {
+  return ComputeChartFromRecord(record, MakeDate(year, month, day)).data;
+}
+
+// The day panel with the marker boxes under it, for three people and days
+// that between them write every digit, the longest weekday and a critical
+// marker.
+void DrawDayPanels(Graph& g) {
+  const ChartData charts[] = {ChartOf("05051960xSample Name", 1993, 6, 10),
+                              ChartOf("09301960xChristopher J. Montgomery", 2000, 2, 26),
+                              ChartOf("12081947xAda Quill", 2024, 7, 3)};
+  const Rect part{kDayPanel.left - 6, kDayPanel.top - 3, kDayPanel.right + 4, kMarkerBoxes[2].bottom + 3};
+  int x = 8;
+  for (const ChartData& data : charts) {
+    test::StartedGraph chart;
+    DrawChartScreen(chart.graph, data);
+    CopyPart(chart, part, g, x, 10);
+    x += part.right - part.left + 12;
+  }
+}
+
+// The labels of the shortest bars, where they come closest to the ink lines
+// and outlines: 13 to 17 above and below zero, and the zero bar.
+void DrawBarLabels(Graph& g) {
+  const int percents[] = {13, 14, 15, 16, 17, 0, -13, -14, -15, -16, -17, 0};
+  const Rect band{0, 96, 0, 144};  // rows of the zero band and the bars around it
+  for (int i = 0; i < 12; i += kCycles) {
+    ChartData data = ChartOf("05051960xSample Name", 1993, 6, 10);
+    for (int c = 0; c < kCycles; ++c) {
+      data.rhythms.percent[c] = static_cast<int16_t>(percents[i + c]);
+      data.captions.cycles[c] = test::CaptionFor(percents[i + c]);
+    }
+    test::StartedGraph chart;
+    DrawChartScreen(chart.graph, data);
+    for (int c = 0; c < kCycles; ++c) {
+      const int n = i + c;
+      const Rect part{kBarLeft[c] - 4, band.top, kBarRight[c] + 4, band.bottom};
+      CopyPart(chart, part, g, 2 + (n % 6) * 105, 10 + (n / 6) * 60);
+    }
+  }
+}
+
 class Gallery : public ::testing::TestWithParam<Picture> {};
 
 TEST_P(Gallery, MatchesTheReviewedPicture) {
@@ -110,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Picture{"fonts_triplex_small", [](Graph& g) { DrawFonts(g, 1, 2); }, nullptr},
                       Picture{"fonts_sans_gothic", [](Graph& g) { DrawFonts(g, 3, 4); }, nullptr}, Picture{"chart_texts", DrawChartTexts, nullptr},
                       Picture{"text_misc", DrawTextMisc, nullptr},
+                      Picture{"day_panels", DrawDayPanels, nullptr}, Picture{"bar_labels", DrawBarLabels, nullptr},
                       Picture{"palette", DrawFills,
                               [](Graph& g) {
                                 g.SetPalette(14, 36);  // bright red

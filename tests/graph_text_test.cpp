@@ -133,9 +133,10 @@ TEST_F(GraphTest, SizesScaleTheDesignSize) {
   }
 }
 
-// 'H' has neither ascender nor descender: its strokes span exactly the
-// text height, from y down to the baseline.
-TEST_F(GraphTest, TextTopLeftIsAtXYAndBaselineAtYPlusHeight) {
+// 'H' has neither ascender nor descender: it stands on the baseline at y
+// plus the text height, and the text height holds some room above it, so
+// that text placed under a line or rim at y sits clear of it.
+TEST_F(GraphTest, CapitalsSitBelowYAndOnTheBaselineAtYPlusHeight) {
   for (int font : {kTriplexFont, kSmallFont, kSansSerifFont, kGothicFont}) {
     for (int size : {1, 3, 4, 5}) {
       g.ClearDevice();
@@ -145,12 +146,31 @@ TEST_F(GraphTest, TextTopLeftIsAtXYAndBaselineAtYPlusHeight) {
       Box b = Ink();
       const int h = g.TextHeight("HIH");
       SCOPED_TRACE(::testing::Message() << "font " << font << " size " << size);
-      EXPECT_NEAR(b.top, 120, 1);
+      EXPECT_GE(b.top, 120 + 1) << "room above the capitals";
+      EXPECT_LE(b.top, 120 + h * 2 / 3);
       EXPECT_NEAR(b.bottom, 120 + h, 1);
       EXPECT_GE(b.left, 100);
       EXPECT_LE(b.left, 100 + h / 3);
       EXPECT_LE(b.right, 100 + g.TextWidth("HIH"));
       EXPECT_GE(b.right, 100 + g.TextWidth("HIH") - h / 2);
+    }
+  }
+}
+
+// With the justification left and top, (x, y) is the text's top left:
+// no letter or digit of any font rises above y.
+TEST_F(GraphTest, LettersAndDigitsStayBelowY) {
+  std::string text;
+  for (char c = 'A'; c <= 'Z'; ++c) text += c;
+  for (char c = 'a'; c <= 'z'; ++c) text += c;
+  text += "0123456789";
+  for (int font : {kTriplexFont, kSmallFont, kSansSerifFont, kGothicFont}) {
+    for (int size : {1, 3, 4, 5}) {
+      g.ClearDevice();
+      g.SetColor(15);
+      g.SetTextStyle(font, 0, size);
+      g.OutTextXY(0, 120, text);
+      EXPECT_GE(Ink().top, 120) << "font " << font << " size " << size;
     }
   }
 }
@@ -185,7 +205,7 @@ TEST_F(GraphTest, TextIsClippedAtTheScreenEdgeAndOddCodesAreSafe) {
     bool visible;
   };
   const Case cases[] = {
-      {"runs off the bottom right", 600, 330, "Clipped text runs off the screen", true},
+      {"runs off the bottom right", 600, 300, "Clipped text runs off the screen", true},
       {"comes in from the top left", -500, -20, "and in from the left", true},
       {"codes the font lacks", 10, 10, "\x01\x7f\x80\xff\t", true},
       {"far away", 2147483647, -2147483647 - 1, "far away", false},
@@ -282,11 +302,16 @@ TEST_F(GraphTest, DayPanelTextsFitTheDayPanel) {
     EXPECT_GE(x - 1, 410) << r.text;
     EXPECT_LE(x + 2 + g.TextWidth(r.text), 580) << r.text;
   }
-  // The weekday's descenders (y 41) stay clear of the date line (y 61).
+  // The weekday's descenders (y 41) stay clear of the date line's shadow
+  // (y 60), a blank row between them.
   g.SetTextStyle(kTriplexFont, 0, 1);
   g.SetColor(15);
   g.OutTextXY(420, 41, "Monday Friday");
-  EXPECT_LT(Ink().bottom, 61);
+  const int weekday_bottom = Ink().bottom;
+  g.ClearDevice();
+  g.SetTextStyle(kSmallFont, 0, 5);
+  g.OutTextXY(419, 60, "September 30, 1993 (J)");
+  EXPECT_LT(weekday_bottom + 1, Ink().top);
 }
 
 TEST_F(GraphTest, HeadingAndIntroTextsSitWhereTheScreensPutThem) {
@@ -299,6 +324,15 @@ TEST_F(GraphTest, HeadingAndIntroTextsSitWhereTheScreensPutThem) {
   EXPECT_LE(heading.bottom, 36) << "descenders end a few rows into the dark panel";
   EXPECT_LE(heading.right, 599);
   EXPECT_GE(heading.top, 0);
+  // Of the product word's letters only the tailed Q hangs into the dark
+  // panel (from y 30), so the heading is split around the Q alone.
+  std::string reaching;
+  for (char letter : std::string("Quorvale")) {
+    g.ClearDevice();
+    g.OutTextXY(207, 4, std::string(1, letter));
+    if (Ink().bottom >= 30) reaching += letter;
+  }
+  EXPECT_EQ(reaching, "Q");
 
   g.ClearDevice();
   g.SetTextStyle(kTriplexFont, 0, 4);
