@@ -1,13 +1,18 @@
 // qvchart: the chart program, and its report modes for scripts and for
 // people without a display. This is where the devices of each mode are
-// assembled and handed to the run.
+// assembled and handed to the run: which way the chart is shown (a window,
+// pictures in the terminal, a text screen) is decided here and nowhere else.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "chart/run/options.h"
 #include "chart/run/run.h"
 #include "common/version.h"
+#include "platform/chafa_module.h"
 #include "platform/console.h"
 #include "platform/control.h"
 #include "platform/files.h"
@@ -18,9 +23,15 @@
 #include "platform/real_clock.h"
 #include "platform/sdl_module.h"
 #include "platform/square_wave.h"
+#include "platform/term_pictures.h"
 #include "platform/terminal.h"
 
+extern char** environ;
+
 namespace {
+
+// How long the terminal may take to say what it shows.
+constexpr int kProbeTimeoutMs = 500;
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "qvchart: %s\nTry 'qvchart --help' for more information.\n", message.c_str());
@@ -46,28 +57,31 @@ int RunSnapshot(const qv::ChartOptions& options, qv::RecordSource& record, const
   return qv::RunChart(d);
 }
 
-// The run a person sees: the text screen on the terminal when there is one
-// of at least 80 x 25 (otherwise texts are plain lines), the chart in a
-// window, the speaker, the real clock.
-int RunInteractive(const qv::ChartOptions& options, qv::RecordSource& record) {
-  qv::ProgramControl control;
-  control.SetInputEnded(1, "qvchart: input ended");
-  std::string problem;
-  std::unique_ptr<qv::Terminal> terminal = qv::Terminal::Open("qvchart", problem);
+// What a run a person sees is shown on, besides the speaker and the clock.
+struct Screen {
+  qv::Terminal* terminal = nullptr;        // the text screen and keys, when there is a terminal
+  qv::Display* display = nullptr;          // where graphics go; null for the text chart
+  qv::KeySource* display_keys = nullptr;   // a window's keys
+  qv::TimeListener* pictures = nullptr;    // pictures in the terminal use the clock's delays
+  bool text_chart = false;
+};
+
+// The run a person sees, on the real keys, speaker and clock.
+int RunOnScreen(const qv::ChartOptions& options, qv::RecordSource& record, qv::ProgramControl& control,
+                const Screen& screen) {
   qv::InputHub keys;
   std::unique_ptr<qv::Console> console;
-  if (terminal) {
-    keys.AddSource(terminal.get());
-    console = std::make_unique<qv::Console>(keys, control, terminal.get());
+  if (screen.terminal) {
+    keys.AddSource(screen.terminal);
+    console = std::make_unique<qv::Console>(keys, control, screen.terminal);
   }
-
-  qv::WindowDisplay window(control, [] { qv::RequestBreak(); });
-  keys.AddSource(&window);
+  if (screen.display_keys) keys.AddSource(screen.display_keys);
   qv::SoundDevice sound;
   qv::SquareWaveSpeaker speaker(&sound);
   qv::RealClock clock(options.date);
   clock.AddListener(&speaker);
-  qv::Graph graph(&window);
+  if (screen.pictures) clock.AddListener(screen.pictures);
+  qv::Graph graph(screen.display);
 
   qv::ChartDevices d;
   d.console = console.get();
@@ -77,12 +91,125 @@ int RunInteractive(const qv::ChartOptions& options, qv::RecordSource& record) {
   d.graph = &graph;
   d.record = &record;
   d.control = &control;
+  d.text_chart = screen.text_chart;
   const int code = qv::RunChart(d);
   speaker.NoSound();
-  console.reset();
-  terminal.reset();  // puts the terminal back
+  graph.CloseGraph();  // the pictures leave the terminal before it is put back
+  return code;
+}
+
+int Finish(int code, const qv::ProgramControl& control) {
   if (!control.Message().empty()) std::fprintf(stderr, "%s\n", control.Message().c_str());
   return code;
+}
+
+// The chart in a window: the text screen on the terminal when there is one
+// of at least 80 x 25 (otherwise texts are plain lines). Without a display
+// the graphics cannot start, which the run reports.
+int RunInWindow(const qv::ChartOptions& options, qv::RecordSource& record) {
+  qv::ProgramControl control;
+  control.SetInputEnded(1, "qvchart: input ended");
+  std::string problem;
+  std::unique_ptr<qv::Terminal> terminal = qv::Terminal::Open("qvchart", problem);
+  qv::WindowDisplay window(control, [] { qv::RequestBreak(); });
+  Screen screen;
+  screen.terminal = terminal.get();
+  screen.display = &window;
+  screen.display_keys = &window;
+  const int code = RunOnScreen(options, record, control, screen);
+  terminal.reset();  // puts the terminal back
+  return Finish(code, control);
+}
+
+qv::PictureProtocol NamedProtocol(qv::ChartShow show) {
+  switch (show) {
+    case qv::ChartShow::kKitty: return qv::PictureProtocol::kKitty;
+    case qv::ChartShow::kSixel: return qv::PictureProtocol::kSixel;
+    case qv::ChartShow::kIterm2: return qv::PictureProtocol::kIterm2;
+    default: return qv::PictureProtocol::kNone;
+  }
+}
+
+// The chart in the terminal: as pictures where the terminal shows them (or
+// where asked to), else as the text screen.
+int RunInTerminal(const qv::ChartOptions& options, qv::RecordSource& record) {
+  const qv::ChartShow show = options.show;
+  if (!isatty(0) || !isatty(1)) {
+    std::fprintf(stderr, "qvchart: --show needs a terminal for input and output\n");
+    return 1;
+  }
+  std::string problem;
+  std::unique_ptr<qv::Terminal> terminal = qv::Terminal::Open("qvchart", problem);
+  if (!terminal) {
+    std::fprintf(stderr, "%s\nqvchart: try qvchart --report, or qvchart --snapshot chart.png\n", problem.c_str());
+    return 1;
+  }
+  qv::ProgramControl control;
+  control.SetInputEnded(1, "qvchart: input ended");
+  Screen screen;
+  screen.terminal = terminal.get();
+  screen.text_chart = true;
+
+  std::unique_ptr<qv::TerminalLink> link;
+  std::unique_ptr<qv::TerminalPictures> pictures;
+  std::string refusal;  // why the pictures asked for cannot be shown
+  if (show != qv::ChartShow::kText) {
+    std::string load_error;
+    qv::ChafaModule* module = qv::LoadChafaModule(&load_error);
+    if (!module) {
+      refusal = "qvchart: cannot show pictures: " + load_error;
+    } else {
+      link = std::make_unique<qv::TerminalLink>(*terminal);
+      const qv::TerminalGraphics info = qv::ProbeTerminalGraphics(*link, kProbeTimeoutMs);
+      qv::PictureProtocol protocol = NamedProtocol(show);
+      if (protocol == qv::PictureProtocol::kNone)
+        protocol = qv::ChooseProtocol(info, module->EnvironmentProtocols(environ));
+      const qv::TerminalSize size = link->Size();
+      const qv::CellSize cell = qv::CellSizeFor(size, info);
+      const auto layout =
+          qv::LayoutPicture(size, cell, qv::ReservedRows(protocol), qv::RowUnit(protocol, cell.height));
+      if (protocol == qv::PictureProtocol::kNone) {
+        refusal = "qvchart: this terminal shows no pictures that qvchart can tell; name the kind with "
+                  "--show kitty, --show sixel or --show iterm2, or use --show text";
+      } else if (!layout) {
+        refusal = "qvchart: the terminal is too small in pixels for the pictures; try --show text";
+      } else {
+        pictures = std::make_unique<qv::TerminalPictures>(*link, module->NewEncoder(protocol), *layout,
+                                                          info.status_reports);
+        qv::SetDrainRepliesOnRestore(true);
+        screen.display = pictures.get();
+        screen.pictures = pictures.get();
+        screen.text_chart = false;
+      }
+    }
+    // Asked for pictures by name: no text screen instead.
+    if (!pictures && show != qv::ChartShow::kAuto) {
+      terminal.reset();
+      std::fprintf(stderr, "%s\n", refusal.c_str());
+      return 1;
+    }
+  }
+  const int code = RunOnScreen(options, record, control, screen);
+  pictures.reset();
+  link.reset();
+  terminal.reset();  // puts the terminal back
+  return Finish(code, control);
+}
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+// A display gives the window; else a terminal gives the terminal; else the
+// window's run reports that the graphics cannot start.
+bool ShowsInTerminal(qv::ChartShow show) {
+  if (show == qv::ChartShow::kWindow) return false;
+  if (show != qv::ChartShow::kAuto) return true;
+  return !HasDisplay() && isatty(0) && isatty(1);
 }
 
 }  // namespace
@@ -106,5 +233,6 @@ int main(int argc, char** argv) {
     return qv::RunReport(record, today, options.mode == qv::ChartMode::kJson, stdout, stderr);
   }
   if (!options.snapshot_path.empty()) return RunSnapshot(options, record, today);
-  return RunInteractive(options, record);
+  if (ShowsInTerminal(options.show)) return RunInTerminal(options, record);
+  return RunInWindow(options, record);
 }

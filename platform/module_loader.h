@@ -12,6 +12,23 @@ namespace qv {
 // module once loaded stays loaded.
 void* LoadModuleSymbol(const std::string& file, const char* symbol, std::string* error);
 
+// The object that a module's entry point (a function without arguments)
+// gives, the module loaded at the first call for this type; nothing when it
+// cannot be loaded, with `error` set.
+template <class Module>
+Module* LoadModuleOnce(const char* file, const char* entry, std::string* error) {
+  static Module* module = nullptr;
+  static std::string load_error;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    using Entry = Module* (*)();
+    if (auto address = reinterpret_cast<Entry>(LoadModuleSymbol(file, entry, &load_error))) module = address();
+  }
+  if (!module && error) *error = load_error;
+  return module;
+}
+
 // The module folder: beside the program, at the path the build and the
 // installation both use; QV_MODULE_DIR overrides it.
 std::string ModuleDir();

@@ -3,20 +3,7 @@
 
 namespace qv {
 
-SdlModule* LoadSdlModule(std::string* error) {
-  static SdlModule* module = nullptr;
-  static std::string load_error;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    using Entry = SdlModule* (*)();
-    if (auto entry = reinterpret_cast<Entry>(LoadModuleSymbol("qv-sdl.so", "qv_sdl_module", &load_error))) {
-      module = entry();
-    }
-  }
-  if (!module && error) *error = load_error;
-  return module;
-}
+SdlModule* LoadSdlModule(std::string* error) { return LoadModuleOnce<SdlModule>("qv-sdl.so", "qv_sdl_module", error); }
 
 }  // namespace qv
 

@@ -9,6 +9,7 @@
 // SIGTERM, and crash signals (which are raised again afterwards).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,8 +27,16 @@ namespace qv {
 // Ctrl-C (byte 3) raises the break instead of giving a key. An escape
 // sequence cut off at the end of the input waits for more bytes; Expire()
 // settles it as Esc when no more came.
+//
+// The terminal's own answers to queries are no keys: device attributes
+// (CSI ? ... c), status and size reports (CSI ... n, CSI ... t), graphics
+// attributes (CSI ? ... S) and string answers (DCS, APC, OSC, each ended by
+// ST or BEL). They go whole to the reply listener, when there is one, and
+// are dropped otherwise.
 class KeyDecoder {
  public:
+  using ReplyListener = std::function<void(std::string_view)>;
+  void SetReplyListener(ReplyListener listener) { on_reply_ = std::move(listener); }
   void Feed(std::string_view bytes, KeyQueue& out);
   // True while an Esc or a partial sequence waits for its rest.
   bool Pending() const { return !pending_.empty(); }
@@ -37,8 +46,13 @@ class KeyDecoder {
   // Decodes from the start of pending_; returns the bytes used, 0 when the
   // input stops inside a sequence.
   size_t DecodeOne(bool final, KeyQueue& out);
+  // The length of a string answer at the start of pending_ (up to and with
+  // its terminator), 0 when it has not ended yet.
+  size_t StringReplyLength() const;
+  void Reply(size_t length);
   std::string pending_;
   bool last_was_cr_ = false;
+  ReplyListener on_reply_;
 };
 
 // ---- drawing ---------------------------------------------------------------
@@ -80,6 +94,25 @@ std::string TerminalSizeProblem(int out_fd, std::string_view program);
 // to call from a signal handler.
 void RestoreTerminal() noexcept;
 
+// Bytes written first when the terminal is put back, on every way out (for
+// example the sequences that remove pictures from the screen); null for
+// none. The text must stay valid while it is set.
+void SetRestorePrefix(const char* bytes) noexcept;
+
+// When set, putting the terminal back also waits a moment (at most
+// `kDrainMs`) for answers the terminal still owes to queries and drops
+// them, so that none is echoed at the shell prompt after the program ends.
+void SetDrainRepliesOnRestore(bool drain) noexcept;
+inline constexpr int kDrainMs = 250;
+
+// The terminal's size in cells and, where it tells, in pixels (0 when not).
+struct TerminalSize {
+  int cols = 0;
+  int rows = 0;
+  int width_px = 0;
+  int height_px = 0;
+};
+
 // Takes over the terminal on `in_fd`/`out_fd` (raw keys, handlers for every
 // way out) and shows the console there.
 class Terminal : public ConsoleBackend, public KeySource {
@@ -95,6 +128,17 @@ class Terminal : public ConsoleBackend, public KeySource {
   int WaitFd() const override { return in_fd_; }
   bool Ended() const override { return ended_; }
 
+  // For programs that also talk to the terminal directly (pictures):
+  // bytes written as they are (false once the terminal is gone); what has
+  // arrived read now, answers to the reply listener, keys kept for the next
+  // Poll; a wait of at most `ms` for input; the size.
+  bool Write(std::string_view bytes);
+  void ReadInput();
+  bool WaitForInput(int ms);
+  void SetReplyListener(KeyDecoder::ReplyListener listener) { decoder_.SetReplyListener(std::move(listener)); }
+  TerminalSize Size() const;
+  int OutputFd() const { return out_fd_; }
+
  private:
   Terminal(int in_fd, int out_fd, ColourMode mode);
   void Output(std::string_view bytes);
@@ -103,6 +147,7 @@ class Terminal : public ConsoleBackend, public KeySource {
   int out_fd_;
   ScreenPainter painter_;
   KeyDecoder decoder_;
+  KeyQueue held_;  // keys read by ReadInput, not yet taken by Poll
   uint64_t pending_since_ms_ = 0;
   bool output_failed_ = false;
   bool ended_ = false;  // no key can come any more

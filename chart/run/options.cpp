@@ -1,19 +1,29 @@
 #include "chart/run/options.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace qv {
 
 const char* const kChartUsage =
-    "Usage: qvchart [--date YYYY-MM-DD] [--report | --json] [--snapshot FILE.png]\n"
+    "Usage: qvchart [--date YYYY-MM-DD] [--show HOW] [--report | --json] [--snapshot FILE.png]\n"
     "\n"
     "Shows the day's biorhythm chart for the person stored in QV_CYC.CFG in the\n"
-    "current folder (written by qvsetup).\n"
+    "current folder (written by qvsetup): in a window where there is a display,\n"
+    "else in the terminal, as pictures where the terminal shows them, else as\n"
+    "a text screen.\n"
     "\n"
     "  --date YYYY-MM-DD   use this date instead of today's (years 1 to 9999)\n"
     "  --report            print the day's chart as text, no graphics\n"
     "  --json              print the day's chart as one JSON object, no graphics\n"
     "  --snapshot FILE     draw the chart without a window and save it as a PNG\n"
+    "  --show HOW          show the chart this way instead of the one chosen:\n"
+    "                        window    in a window (needs a display)\n"
+    "                        pictures  as pictures in the terminal\n"
+    "                        kitty, sixel, iterm2\n"
+    "                                  the same, in this kind of terminal pictures\n"
+    "                        text      as an 80 x 25 text screen in the terminal\n"
     "  --help              show this help\n"
     "  --version           show the version\n";
 
@@ -31,6 +41,15 @@ int Number(std::string_view digits) {
   for (char c : digits) n = n * 10 + (c - '0');
   return n;
 }
+
+struct ShowName {
+  std::string_view name;
+  ChartShow show;
+};
+constexpr ShowName kShowNames[] = {
+    {"window", ChartShow::kWindow}, {"pictures", ChartShow::kPictures}, {"kitty", ChartShow::kKitty},
+    {"sixel", ChartShow::kSixel},   {"iterm2", ChartShow::kIterm2},     {"text", ChartShow::kText},
+};
 
 }  // namespace
 
@@ -84,10 +103,19 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
     } else if (arg == "--snapshot") {
       if (!take_value() || value.empty()) return fail("option --snapshot needs a file name");
       o.snapshot_path = value;
+    } else if (arg == "--show") {
+      const std::string choices = "window, pictures, kitty, sixel, iterm2 or text";
+      if (!take_value()) return fail("option --show needs one of " + choices);
+      const auto* found = std::find_if(std::begin(kShowNames), std::end(kShowNames),
+                                       [&value](const ShowName& n) { return n.name == value; });
+      if (found == std::end(kShowNames)) return fail("'" + value + "' is not a way to show the chart; use " + choices);
+      o.show = found->show;
     } else {
       return fail("unknown option '" + std::string(argv[i]) + "'");
     }
   }
+  if (o.show != ChartShow::kAuto && (o.mode != ChartMode::kChart || !o.snapshot_path.empty()))
+    return fail("--show cannot be used with --report, --json or --snapshot");
   return parsed;
 }
 

@@ -33,6 +33,9 @@ struct ChartDevices {
   // Not empty: the run writes the visual page there as a PNG instead of
   // waiting for the final key, and takes no key at all.
   std::string snapshot_path;
+  // The chart as a text screen on the console instead of graphics (needs
+  // the console; the graph is not used).
+  bool text_chart = false;
 };
 
 // The record read and the chart computed for a day: what the run and the
@@ -61,7 +64,9 @@ int RunReport(RecordSource& record, const Date& today, bool json, std::FILE* out
 // The run itself: presence check, graphics start, record, computing, intro,
 // chart, fanfare, pulse, shutdown and end lines. Returns the exit code. A
 // request to end (the break key, the end of the input, a closed window) is
-// acted on at the next step.
+// acted on at the next step. With `text_chart` the chart is the text screen:
+// presence check, record, computing, the screen, fanfare, pulse of its
+// heading, a cleared screen and the end lines.
 int RunChart(ChartDevices& devices);
 
 }  // namespace qv
