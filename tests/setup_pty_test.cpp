@@ -1,111 +1,27 @@
 // The real qvsetup in a pseudo-terminal of 80 x 25: typing an entry, the
 // break key, a closed terminal, ended input and a terminal that is too small.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "pty_run.h"
+
+namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
 
-class PtyRun {
- public:
-  PtyRun(const fs::path& dir, unsigned short cols, unsigned short rows, bool stdin_closed = false) {
-    winsize ws{};
-    ws.ws_col = cols;
-    ws.ws_row = rows;
-    pid_ = forkpty(&fd_, nullptr, nullptr, &ws);
-    if (pid_ == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(126);
-      rlimit no_core{0, 0};
-      setrlimit(RLIMIT_CORE, &no_core);
-      setenv("TERM", "xterm-256color", 1);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      unsetenv("COLORTERM");
-      if (stdin_closed) {
-        int null = open("/dev/null", O_RDONLY);
-        dup2(null, 0);
-      }
-      execl(QVSETUP_PATH, "qvsetup", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~PtyRun() {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (fd_ >= 0) close(fd_);
-  }
-
-  // Reads output until `text` has appeared (true) or the time is up.
-  bool WaitFor(std::string_view text, int timeout_ms = 15000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (out_.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > end || !ReadSome(50)) {
-        if (std::chrono::steady_clock::now() > end) return false;
-      }
-    }
-    return true;
-  }
-  void Send(std::string_view keys) { ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-  void Signal(int sig) { kill(pid_, sig); }
-  void CloseTerminal() {
-    close(fd_);
-    fd_ = -1;
-  }
-
-  // Waits for the program to end; its wait status, or -1 on a time-out.
-  int Finish(int timeout_ms = 15000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    for (;;) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        reaped_ = true;
-        while (ReadSome(0)) {
-        }
-        return status;
-      }
-      if (std::chrono::steady_clock::now() > end) return -1;
-      if (!ReadSome(20)) usleep(20000);
-    }
-  }
-  // The terminal modes as the program left them.
-  bool ModesRestored() {
-    termios t{};
-    if (fd_ < 0 || tcgetattr(fd_, &t) != 0) return false;
-    return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG);
-  }
-  const std::string& Output() const { return out_; }
-
- private:
-  bool ReadSome(int timeout_ms) {
-    if (fd_ < 0) return false;
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, timeout_ms) <= 0) return false;
-    char buf[4096];
-    ssize_t n = read(fd_, buf, sizeof buf);
-    if (n <= 0) return false;
-    out_.append(buf, static_cast<size_t>(n));
-    return true;
-  }
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  bool reaped_ = false;
-  std::string out_;
-};
+PtyRun RunSetup(const fs::path& dir, unsigned short cols, unsigned short rows, bool stdin_closed = false) {
+  PtyOptions options;
+  options.cols = cols;
+  options.rows = rows;
+  options.stdin_closed = stdin_closed;
+  return PtyRun(dir, QVSETUP_PATH, std::move(options));
+}
 
 class SetupPtyTest : public ::testing::Test {
  protected:
@@ -125,7 +41,7 @@ class SetupPtyTest : public ::testing::Test {
 };
 
 TEST_F(SetupPtyTest, TypedEntryBecomesTheRecord) {
-  PtyRun run(dir_, 80, 25);
+  PtyRun run = RunSetup(dir_, 80, 25);
   ASSERT_TRUE(run.WaitFor("Please enter your first & last name: ")) << run.Output();
   // Backspace, a cursor key and a function key on the way.
   run.Send("Xy\x7f\x7fSample\x1b[D\x1bOP Name\r");
@@ -151,7 +67,7 @@ TEST_F(SetupPtyTest, TypedEntryBecomesTheRecord) {
 }
 
 TEST_F(SetupPtyTest, CtrlCEndsWith255AndWritesNothing) {
-  PtyRun run(dir_, 80, 25);
+  PtyRun run = RunSetup(dir_, 80, 25);
   ASSERT_TRUE(run.WaitFor("first & last name"));
   run.Send("Sam\x03");
   const int status = run.Finish();
@@ -163,7 +79,7 @@ TEST_F(SetupPtyTest, CtrlCEndsWith255AndWritesNothing) {
 }
 
 TEST_F(SetupPtyTest, EndedInputEndsWithoutARecord) {
-  PtyRun run(dir_, 80, 25, /*stdin_closed=*/true);
+  PtyRun run = RunSetup(dir_, 80, 25, /*stdin_closed=*/true);
   const int status = run.Finish();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -172,7 +88,7 @@ TEST_F(SetupPtyTest, EndedInputEndsWithoutARecord) {
 }
 
 TEST_F(SetupPtyTest, ClosedTerminalEndsTheProgram) {
-  PtyRun run(dir_, 80, 25);
+  PtyRun run = RunSetup(dir_, 80, 25);
   ASSERT_TRUE(run.WaitFor("first & last name"));
   run.Send("Sam");
   run.CloseTerminal();
@@ -184,7 +100,7 @@ TEST_F(SetupPtyTest, ClosedTerminalEndsTheProgram) {
 
 TEST_F(SetupPtyTest, TerminationSignalsPutTheTerminalBack) {
   for (int sig : {SIGTERM, SIGSEGV}) {
-    PtyRun run(dir_, 80, 25);
+    PtyRun run = RunSetup(dir_, 80, 25);
     ASSERT_TRUE(run.WaitFor("first & last name"));
     run.Signal(sig);
     const int status = run.Finish();
@@ -195,7 +111,7 @@ TEST_F(SetupPtyTest, TerminationSignalsPutTheTerminalBack) {
 }
 
 TEST_F(SetupPtyTest, SmallTerminalGetsOneMessageAndNothingDrawn) {
-  PtyRun run(dir_, 70, 20);
+  PtyRun run = RunSetup(dir_, 70, 20);
   const int status = run.Finish();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -204,3 +120,4 @@ TEST_F(SetupPtyTest, SmallTerminalGetsOneMessageAndNothingDrawn) {
 }
 
 }  // namespace
+}  // namespace qv
