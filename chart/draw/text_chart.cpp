@@ -186,16 +186,18 @@ void DrawTextChart(Console& con, const ChartData& data) {
   DrawMarkers(con, data);
   DrawReading(con, data.reading);
 
-  PutCentred(con, 1, kConsoleCols, kPromptRow, kLightGrey, kBlack, kExitPrompt);
   const std::string notice = std::string(" ") + kNoticeLine + " ";
   PutCentred(con, 1, kConsoleCols, kFooterRow, 2, kBlack, notice);
+  // The cursor waits after the prompt.
+  PutCentred(con, 1, kConsoleCols, kPromptRow, kLightGrey, kBlack, kExitPrompt);
   con.NormVideo();
-  con.GotoXY(kConsoleCols, kConsoleRows);
 }
 
 void GlowTextChart(Console& con, int palette_value) {
   const int colour = TextColourForPalette(palette_value);
   const int x = con.WhereX(), y = con.WhereY();
+  // A break waiting is marked where the cursor waits, not in the heading.
+  con.CheckBreak();
   Put(con, HeadingColumn(), 1, colour, kBlack, HeadingText());
   for (int i = 0; i < kCycles; ++i)
     Put(con, MarkerColumn(i), kCaptionRow, colour, kBlack, std::string(1, kMarkerLetters[static_cast<size_t>(i)]));

@@ -10,8 +10,8 @@
 namespace qv {
 
 // Draws the whole screen; the heading and the letters P, E and I are light
-// cyan (11), the colour the graphics chart pulses. The cursor is left in
-// the bottom right corner.
+// cyan (11), the colour the graphics chart pulses. The cursor is left just
+// after the exit prompt.
 void DrawTextChart(Console& console, const ChartData& data);
 
 // Recolours the heading and the letters P, E and I to show an EGA palette
