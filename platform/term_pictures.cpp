@@ -397,6 +397,7 @@ void TerminalPictures::MarkChanges() {
     }
     int x0 = kScreenWidth, x1 = -1;
     if (std::memcmp(now, before, kScreenWidth) != 0) {
+      cache_.clear();  // other pixels: no update made before fits
       int a = 0, b = kScreenWidth - 1;
       while (now[a] == before[a]) ++a;
       while (now[b] == before[b]) --b;
@@ -414,7 +415,10 @@ void TerminalPictures::MarkChanges() {
     }
     if (x1 >= 0) MarkSource(x0, x1, y, y);
   }
-  if (!have_shown_) std::fill(dirty_.begin(), dirty_.end(), 1);
+  if (!have_shown_) {
+    std::fill(dirty_.begin(), dirty_.end(), 1);
+    cache_.clear();
+  }
 }
 
 std::vector<TerminalPictures::Rect> TerminalPictures::DirtyRects() const {
@@ -463,17 +467,22 @@ std::vector<TerminalPictures::Rect> TerminalPictures::DirtyRects() const {
   return rects;
 }
 
-void TerminalPictures::Render(const Rect& rect) {
+void TerminalPictures::Render(const std::vector<Rect>& rects) {
   const PictureLayout& l = layout_;
   uint32_t colours[16];
   for (size_t i = 0; i < 16; ++i) colours[i] = kBlack | EgaToRgb(latest_palette_[i]);
-  int y0 = rect.row * l.cell.height;
-  int y1 = std::min((rect.row + rect.rows) * l.cell.height, l.CanvasHeight());
-  y0 = std::max(y0, l.pic_y);
-  y1 = std::min(y1, l.pic_y + l.pic_h);
-  for (int y = y0; y < y1; ++y) {
-    uint32_t* row = &canvas_[static_cast<size_t>(y) * static_cast<size_t>(canvas_stride_) + static_cast<size_t>(l.pic_x)];
-    scaler_.ScaleRow(latest_.data(), colours, row, y - l.pic_y);
+  // Every canvas row the parts cover, each scaled once.
+  std::vector<uint8_t> rows(static_cast<size_t>(l.rows), 0);
+  for (const Rect& r : rects) std::fill_n(rows.begin() + r.row, r.rows, uint8_t{1});
+  for (int cell_row = 0; cell_row < l.rows; ++cell_row) {
+    if (!rows[static_cast<size_t>(cell_row)]) continue;
+    const int y0 = std::max(cell_row * l.cell.height, l.pic_y);
+    const int y1 = std::min((cell_row + 1) * l.cell.height, l.pic_y + l.pic_h);
+    for (int y = y0; y < y1; ++y) {
+      uint32_t* row =
+          &canvas_[static_cast<size_t>(y) * static_cast<size_t>(canvas_stride_) + static_cast<size_t>(l.pic_x)];
+      scaler_.ScaleRow(latest_.data(), colours, row, y - l.pic_y);
+    }
   }
 }
 
@@ -493,19 +502,29 @@ void TerminalPictures::Encode(const Rect& rect, std::string& out) {
 
 void TerminalPictures::SendUpdate() {
   MarkChanges();
-  const std::vector<Rect> rects = DirtyRects();
-  std::string update = kBeginUpdate;
-  for (const Rect& r : rects) {
-    Render(r);
-    Encode(r, update);
+  const bool any = std::find(dirty_.begin(), dirty_.end(), 1) != dirty_.end();
+  std::string update;
+  auto made = std::find_if(cache_.begin(), cache_.end(), [this](const CachedUpdate& c) {
+    return c.palette == latest_palette_ && c.dirty == dirty_;
+  });
+  if (made != cache_.end()) {
+    update = made->bytes;
+    ++stats_.reused;
+  } else if (any) {
+    update = kBeginUpdate;
+    const std::vector<Rect> rects = DirtyRects();
+    Render(rects);
+    for (const Rect& r : rects) Encode(r, update);
+    update += kEndUpdate;
+    if (cache_.size() == kCachedUpdates) cache_.erase(cache_.begin());
+    cache_.push_back({latest_palette_, dirty_, update});
   }
-  update += kEndUpdate;
   std::fill(dirty_.begin(), dirty_.end(), 0);
   shown_.swap(latest_);
   shown_palette_ = latest_palette_;
   have_shown_ = true;
   have_latest_ = false;
-  if (rects.empty()) return;  // nothing on the screen changes
+  if (!any) return;  // nothing on the screen changes
   if (status_reports_) {
     update += kStatusQuery;
     ++answers_owed_;

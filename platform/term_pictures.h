@@ -205,6 +205,7 @@ class TerminalPictures : public Display, public TimeListener {
     int regions = 0;        // pictures sent (parts of pages)
     uint64_t bytes = 0;     // bytes queued for the terminal
     uint64_t pixels = 0;    // pixels encoded
+    int reused = 0;         // updates sent again as made before
   };
   const Stats& GetStats() const { return stats_; }
   const PictureLayout& Layout() const { return layout_; }
@@ -225,7 +226,8 @@ class TerminalPictures : public Display, public TimeListener {
   void MarkChanges();
   void MarkSource(int x0, int x1, int y0, int y1);
   std::vector<Rect> DirtyRects() const;
-  void Render(const Rect& rect);
+  // Scales the page into the canvas rows the parts cover.
+  void Render(const std::vector<Rect>& rects);
   void Encode(const Rect& rect, std::string& out);
   void FlushOutput(int wait_ms);
   void OnReply(std::string_view reply);
@@ -252,6 +254,16 @@ class TerminalPictures : public Display, public TimeListener {
   Palette latest_palette_{};
   bool have_latest_ = false;
   std::vector<uint16_t> row_colours_;  // colours used in each row of latest_
+
+  // Updates made before for the same page and palette: the pulse goes
+  // through the same few colours again and again.
+  struct CachedUpdate {
+    Palette palette;
+    std::vector<uint8_t> dirty;
+    std::string bytes;
+  };
+  static constexpr size_t kCachedUpdates = 8;
+  std::vector<CachedUpdate> cache_;  // of the page's present pixels, newest last
 
   std::string out_;               // queued for the terminal
   size_t out_done_ = 0;

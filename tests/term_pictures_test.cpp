@@ -289,15 +289,26 @@ TEST_F(Pictures, ThePulseSendsTheHeadingAndTheLettersOnly) {
     Graph& g = started.graph;
     DrawChartScreen(g, test::SampleChart());
     display_->Present(g.PagePixels(g.VisualPage()), g.CurrentPalette());
-    for (int value : kPulseCycle) {
-      Answer();
-      const size_t from = log_.size();
-      Palette p = g.CurrentPalette();
-      p[kPulseEntry] = static_cast<uint8_t>(value);
-      display_->Present(g.PagePixels(g.VisualPage()), p);
-      ASSERT_GT(log_.size(), from) << value;
-      EXPECT_LT(PixelsSent(from), CanvasPixels() / (protocol == PictureProtocol::kSixel ? 3 : 8));
+    // Two cycles: each colour is made once and then sent again as made.
+    std::map<int, std::string> sent;  // per value, the update
+    for (int cycle = 0; cycle < 2; ++cycle) {
+      for (int value : kPulseCycle) {
+        Answer();
+        const size_t from = log_.size();
+        const size_t at = terminal_.output.size();
+        Palette p = g.CurrentPalette();
+        p[kPulseEntry] = static_cast<uint8_t>(value);
+        display_->Present(g.PagePixels(g.VisualPage()), p);
+        const std::string update = terminal_.output.substr(at);
+        ASSERT_FALSE(update.empty()) << value;
+        EXPECT_LT(PixelsSent(from), CanvasPixels() / (protocol == PictureProtocol::kSixel ? 3 : 8));
+        if (!sent.emplace(value, update).second) {
+          EXPECT_EQ(log_.size(), from) << value << ": made before";
+          EXPECT_EQ(sent[value], update) << value;
+        }
+      }
     }
+    EXPECT_EQ(display_->GetStats().reused, 8);
     // Each part sent, in page rows, covers the heading (rows 4 .. 33) or the
     // letters P, E, I (206 .. 218): tightly where parts are single cell
     // rows, within whole sixel rows otherwise.
@@ -315,6 +326,12 @@ TEST_F(Pictures, ThePulseSendsTheHeadingAndTheLettersOnly) {
       const bool letters = page_top < 219 && page_bottom > 206 && page_top >= 206 - slack && page_bottom <= 219 + slack;
       EXPECT_TRUE(heading || letters) << ProtocolName(protocol) << " " << page_top << ".." << page_bottom;
     }
+    // Other pixels: made anew.
+    const std::vector<uint8_t> other = Page(1);
+    Answer();
+    const size_t from = log_.size();
+    display_->Present(other.data(), g.CurrentPalette());
+    EXPECT_GT(log_.size(), from);
     display_.reset();
   }
 }
