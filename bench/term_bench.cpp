@@ -14,6 +14,7 @@
 #include "chart/core/calendar.h"
 #include "chart/core/compute.h"
 #include "chart/draw/fanfare.h"
+#include "chart/draw/intro.h"
 #include "chart/draw/screen.h"
 #include "platform/chafa_encoder.h"
 #include "platform/graph.h"
@@ -128,6 +129,31 @@ void BM_PulseStep(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(terminal.bytes_ - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PulseStep)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// One intro frame after the first, as pictures: the curves' rows found,
+// scaled, encoded (the terminal answers at once, so every frame is sent).
+void BM_IntroFrame(benchmark::State& state) {
+  const PictureProtocol p = kProtocols[state.range(0)];
+  state.SetLabel(ProtocolName(p));
+  SinkTerminal terminal;
+  TerminalPictures pictures(terminal, NewChafaEncoder(p), LayoutFor(p, terminal), true);
+  Graph graph(&pictures);
+  int driver = kDetect, mode = 0;
+  graph.InitGraph(driver, mode, "");
+  graph.SetLineStyle(1, 0, 1);
+  IntroTables tables = BuildIntroTables();
+  int page = 0;
+  const uint64_t before = terminal.bytes_;
+  for (auto _ : state) {
+    graph.SetActivePage(page);
+    ScrollIntroTables(tables);
+    DrawIntroFrame(graph, tables);
+    graph.SetVisualPage(page);
+    page ^= 1;
+  }
+  state.counters["bytes"] = static_cast<double>(terminal.bytes_ - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_IntroFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 double CpuSeconds() {
   timespec ts{};

@@ -230,6 +230,15 @@ constexpr char kClearScreen[] = "\x1b[0m\x1b[H\x1b[2J";
 constexpr char kStatusQuery[] = "\x1b[5n";
 constexpr std::string_view kStatusOk = "\x1b[0n";
 
+std::string KittyCommand(const char* keys, uint32_t id) {
+  return std::string("\x1b_G") + keys + std::to_string(id) + ",q=2\x1b\\";
+}
+std::string CursorTo(int row, int col) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
+
+// Updates larger than this are not held back whole: terminals give up
+// holding back that much.
+constexpr size_t kSyncLimit = 256 * 1024;
+
 uint16_t ColoursIn(const uint8_t* row) {
   uint16_t mask = 0;
   for (int x = 0; x < kScreenWidth; ++x) mask = static_cast<uint16_t>(mask | (1u << (row[x] & 15)));
@@ -248,11 +257,13 @@ TerminalPictures::TerminalPictures(PictureTerminal& terminal, std::unique_ptr<Pi
       shown_(kPageBytes, 0),
       latest_(kPageBytes, 0),
       row_colours_(kScreenHeight, 0) {
-  // Kitty keeps every part as an image of its own, so its parts are fixed
-  // tiles; the others paint cells, so small tiles merge into rectangles.
+  // Kitty keeps a picture as an image of its own, and every image it shows
+  // costs it time to draw: the page is one image, sent again when it
+  // changes (and kept, for the colours the pulse comes back to). The others
+  // paint cells, so small tiles merge into rectangles of what changed.
   if (protocol_ == PictureProtocol::kKitty) {
-    tile_cols_ = 8;
-    tile_rows_ = 4;
+    tile_cols_ = layout_.cols;
+    tile_rows_ = layout_.rows;
   } else {
     tile_cols_ = 2;
     tile_rows_ = RowUnit(protocol_, layout_.cell.height);
@@ -260,6 +271,7 @@ TerminalPictures::TerminalPictures(PictureTerminal& terminal, std::unique_ptr<Pi
   tiles_across_ = (layout_.cols + tile_cols_ - 1) / tile_cols_;
   tiles_down_ = (layout_.rows + tile_rows_ - 1) / tile_rows_;
   dirty_.assign(static_cast<size_t>(tiles_across_) * static_cast<size_t>(tiles_down_), 0);
+  tile_image_.assign(dirty_.size(), 0);
   canvas_stride_ = layout_.CanvasWidth();
   canvas_.assign(static_cast<size_t>(canvas_stride_) * static_cast<size_t>(layout_.CanvasHeight()), kBlack);
   scaler_.Resize(kScreenWidth, kScreenHeight, layout_.pic_w, layout_.pic_h);
@@ -289,7 +301,14 @@ void TerminalPictures::Close() {
   open_ = false;
   // An image half written is finished first, then the picture goes.
   FlushOutput(kCloseWaitMs);
-  if (protocol_ == PictureProtocol::kKitty) out_ += kKittyRemove;
+  if (protocol_ == PictureProtocol::kKitty) {
+    // What shows goes, and every image kept for the pulse is forgotten.
+    out_ += kKittyRemove;
+    out_ += frees_;
+    for (const auto& [id, count] : kept_)
+      if (std::find(tile_image_.begin(), tile_image_.end(), id) == tile_image_.end())
+        out_ += KittyCommand("a=d,d=I,i=", id);
+  }
   out_ += kClearScreen;
   FlushOutput(kCloseWaitMs);
   const uint64_t deadline = terminal_.Millis() + kCloseWaitMs;
@@ -304,6 +323,10 @@ void TerminalPictures::Close() {
   out_done_ = 0;
   have_shown_ = false;
   have_latest_ = false;
+  cache_.clear();
+  kept_.clear();
+  frees_.clear();
+  std::fill(tile_image_.begin(), tile_image_.end(), 0);
   terminal_.SetRestorePrefix(nullptr);
   terminal_.ForgetTextScreen();
 }
@@ -397,7 +420,7 @@ void TerminalPictures::MarkChanges() {
     }
     int x0 = kScreenWidth, x1 = -1;
     if (std::memcmp(now, before, kScreenWidth) != 0) {
-      cache_.clear();  // other pixels: no update made before fits
+      ClearCache();  // other pixels: no update made before fits
       int a = 0, b = kScreenWidth - 1;
       while (now[a] == before[a]) ++a;
       while (now[b] == before[b]) --b;
@@ -417,7 +440,7 @@ void TerminalPictures::MarkChanges() {
   }
   if (!have_shown_) {
     std::fill(dirty_.begin(), dirty_.end(), 1);
-    cache_.clear();
+    ClearCache();
   }
 }
 
@@ -492,39 +515,99 @@ void TerminalPictures::Encode(const Rect& rect, std::string& out) {
   const int y = rect.row * l.cell.height;
   const int w = rect.cols * l.cell.width;
   const int h = std::min(rect.rows * l.cell.height, l.CanvasHeight() - y);
-  out += "\x1b[" + std::to_string(l.row + rect.row + 1) + ";" + std::to_string(l.col + rect.col + 1) + "H";
-  const auto id = static_cast<uint32_t>(1 + (rect.row / tile_rows_) * tiles_across_ + rect.col / tile_cols_);
+  out += CursorTo(l.row + rect.row + 1, l.col + rect.col + 1);
   const uint32_t* pixels = &canvas_[static_cast<size_t>(y) * static_cast<size_t>(canvas_stride_) + static_cast<size_t>(x)];
+  const uint32_t id = protocol_ == PictureProtocol::kKitty ? next_image_++ : 0;
   encoder_->Encode(pixels, w, h, canvas_stride_, rect.cols, rect.rows, id, out);
+  if (protocol_ == PictureProtocol::kKitty) {
+    const auto tile = static_cast<size_t>((rect.row / tile_rows_) * tiles_across_ + rect.col / tile_cols_);
+    PlaceOnTile(tile, id, true, out);
+    new_images_.emplace_back(tile, id);
+  }
   ++stats_.regions;
   stats_.pixels += static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+}
+
+
+void TerminalPictures::DropCached(const CachedUpdate& update) {
+  for (const auto& [tile, id] : update.images) {
+    auto kept = kept_.find(id);
+    if (kept == kept_.end() || --kept->second > 0) continue;
+    kept_.erase(kept);
+    if (tile_image_[tile] != id) frees_ += KittyCommand("a=d,d=I,i=", id);
+  }
+}
+
+void TerminalPictures::ClearCache() {
+  for (const CachedUpdate& c : cache_) DropCached(c);
+  cache_.clear();
+}
+
+void TerminalPictures::PlaceOnTile(size_t tile, uint32_t id, bool transmitted, std::string& out) {
+  const uint32_t old = tile_image_[tile];
+  if (old == id) return;
+  if (!transmitted) out += KittyCommand("a=p,C=1,i=", id);
+  if (old != 0) out += KittyCommand(kept_.count(old) ? "a=d,d=i,i=" : "a=d,d=I,i=", old);
+  tile_image_[tile] = id;
+}
+
+void TerminalPictures::KeepRestoreCurrent() {
+  std::string text = kKittyRestore;
+  for (const auto& [id, count] : kept_) {
+    const std::string forget = KittyCommand("a=d,d=I,i=", id);
+    if (text.size() + forget.size() >= restore_[0].size()) break;
+    text += forget;
+  }
+  restore_at_ ^= 1;
+  std::array<char, 8192>& buffer = restore_[static_cast<size_t>(restore_at_)];
+  std::memcpy(buffer.data(), text.c_str(), text.size() + 1);
+  terminal_.SetRestorePrefix(buffer.data());
 }
 
 void TerminalPictures::SendUpdate() {
   MarkChanges();
   const bool any = std::find(dirty_.begin(), dirty_.end(), 1) != dirty_.end();
-  std::string update;
+  const bool kitty = protocol_ == PictureProtocol::kKitty;
+  std::string body = std::move(frees_);
+  frees_.clear();
   auto made = std::find_if(cache_.begin(), cache_.end(), [this](const CachedUpdate& c) {
     return c.palette == latest_palette_ && c.dirty == dirty_;
   });
   if (made != cache_.end()) {
-    update = made->bytes;
     ++stats_.reused;
+    if (!kitty) body += made->bytes;
+    for (const auto& [tile, id] : made->images) {
+      const int tr = static_cast<int>(tile) / tiles_across_, tc = static_cast<int>(tile) % tiles_across_;
+      body += CursorTo(layout_.row + tr * tile_rows_ + 1, layout_.col + tc * tile_cols_ + 1);
+      PlaceOnTile(tile, id, false, body);
+    }
   } else if (any) {
-    update = kBeginUpdate;
     const std::vector<Rect> rects = DirtyRects();
     Render(rects);
-    for (const Rect& r : rects) Encode(r, update);
-    update += kEndUpdate;
-    if (cache_.size() == kCachedUpdates) cache_.erase(cache_.begin());
-    cache_.push_back({latest_palette_, dirty_, update});
+    std::string made_now;
+    new_images_.clear();
+    for (const Rect& r : rects) Encode(r, made_now);
+    if (cache_.size() == kCachedUpdates) {
+      DropCached(cache_.front());
+      cache_.erase(cache_.begin());
+    }
+    for (const auto& image : new_images_) ++kept_[image.second];
+    cache_.push_back({latest_palette_, dirty_, kitty ? std::string() : made_now, new_images_});
+    body += made_now;
   }
+  if (kitty && open_) KeepRestoreCurrent();
   std::fill(dirty_.begin(), dirty_.end(), 0);
   shown_.swap(latest_);
   shown_palette_ = latest_palette_;
   have_shown_ = true;
   have_latest_ = false;
-  if (!any) return;  // nothing on the screen changes
+  if (body.empty()) return;  // nothing on the screen changes
+  std::string update;
+  if (body.size() < kSyncLimit) {
+    update = kBeginUpdate + body + kEndUpdate;
+  } else {
+    update = std::move(body);
+  }
   if (status_reports_) {
     update += kStatusQuery;
     ++answers_owed_;

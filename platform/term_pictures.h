@@ -14,8 +14,11 @@
 // The encoding itself (and the reading of the environment) is done by a
 // module loaded on demand (platform/chafa_module.h); this part talks to the
 // terminal and decides what to send.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <utility>
 #include <memory>
 #include <optional>
 #include <string>
@@ -208,6 +211,9 @@ class TerminalPictures : public Display, public TimeListener {
     int reused = 0;         // updates sent again as made before
   };
   const Stats& GetStats() const { return stats_; }
+  // Everything sent has been written and answered for: what was presented
+  // last is on the screen.
+  bool Settled() const { return !have_latest_ && out_.empty() && answers_owed_ == 0; }
   const PictureLayout& Layout() const { return layout_; }
 
   static constexpr int kAnswerTimeoutMs = 1000;  // a lost answer holds nothing up for longer
@@ -256,14 +262,31 @@ class TerminalPictures : public Display, public TimeListener {
   std::vector<uint16_t> row_colours_;  // colours used in each row of latest_
 
   // Updates made before for the same page and palette: the pulse goes
-  // through the same few colours again and again.
+  // through the same few colours again and again. Sixel and iTerm2 send the
+  // same bytes again; kitty keeps the images and only places them again.
   struct CachedUpdate {
     Palette palette;
     std::vector<uint8_t> dirty;
-    std::string bytes;
+    std::string bytes;                                // sixel, iTerm2
+    std::vector<std::pair<size_t, uint32_t>> images;  // kitty: tile, image
   };
   static constexpr size_t kCachedUpdates = 8;
   std::vector<CachedUpdate> cache_;  // of the page's present pixels, newest last
+  void ClearCache();
+  void DropCached(const CachedUpdate& update);
+  // Kitty: image `id` now shows at `tile` (the cursor is there); the one
+  // before is taken away, its data kept while a cached update shows it.
+  void PlaceOnTile(size_t tile, uint32_t id, bool transmitted, std::string& out);
+  void KeepRestoreCurrent();
+  std::vector<uint32_t> tile_image_;  // kitty: the image shown at each tile, 0 for none
+  std::map<uint32_t, int> kept_;      // kitty: images cached updates show, how often
+  uint32_t next_image_ = 1;
+  std::string frees_;                 // kitty: images to forget with the next update
+  std::vector<std::pair<size_t, uint32_t>> new_images_;  // kitty: made by the update being built
+  // What a way out writes for kitty: remove what is shown and forget the
+  // images kept; two buffers, so that one is always whole.
+  std::array<std::array<char, 8192>, 2> restore_{};
+  int restore_at_ = 0;
 
   std::string out_;               // queued for the terminal
   size_t out_done_ = 0;

@@ -209,6 +209,12 @@ class NotingEncoder : public PictureEncoder {
   std::vector<Encoded>& log_;
 };
 
+int Count(const std::string& text, std::string_view what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 std::vector<uint8_t> Page(uint8_t colour = 0) {
   return std::vector<uint8_t>(static_cast<size_t>(kScreenWidth) * kScreenHeight, colour);
 }
@@ -336,29 +342,55 @@ TEST_F(Pictures, ThePulseSendsTheHeadingAndTheLettersOnly) {
   }
 }
 
-TEST_F(Pictures, KittyPartsAreTilesThatKeepTheirNumbers) {
+TEST_F(Pictures, KittyKeepsItsImagesAndPlacesThemAgainForColoursSeenBefore) {
   Make(PictureProtocol::kKitty);
   std::vector<uint8_t> page = Page();
+  page[20 * kScreenWidth + 300] = 11;  // one pixel in the colour that glows
   display_->Present(page.data(), palette_);
-  std::map<uint32_t, std::array<int, 2>> tiles;  // id: cols, rows
-  for (const Encoded& e : log_) {
-    EXPECT_TRUE(tiles.emplace(e.id, std::array<int, 2>{e.cols, e.rows}).second) << "id " << e.id << " twice";
-    EXPECT_EQ(e.width, e.cols * layout_.cell.width);
-    EXPECT_EQ(e.height, e.rows * layout_.cell.height);
-    EXPECT_LE(e.cols, 8);
-    EXPECT_LE(e.rows, 4);
-  }
+  // The page is one image over the whole canvas.
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].cols, layout_.cols);
+  EXPECT_EQ(log_[0].rows, layout_.rows);
   EXPECT_EQ(PixelsSent(), CanvasPixels());
+
+  // Other pixels: a new image, the old one forgotten.
   Answer();
-  const size_t from = log_.size();
-  page[175 * kScreenWidth + 320] = 14;  // one pixel in the middle
+  size_t from = log_.size();
+  size_t at = terminal_.output.size();
+  page[175 * kScreenWidth + 320] = 14;
   display_->Present(page.data(), palette_);
-  ASSERT_GE(log_.size(), from + 1);
-  EXPECT_LE(log_.size(), from + 4);
-  for (size_t i = from; i < log_.size(); ++i) {
-    ASSERT_TRUE(tiles.count(log_[i].id));  // the same image replaced, none added
-    EXPECT_EQ(tiles[log_[i].id][0], log_[i].cols);
+  ASSERT_EQ(log_.size(), from + 1);
+  EXPECT_NE(log_[from].id, log_[0].id);
+  std::string update = terminal_.output.substr(at);
+  EXPECT_EQ(Count(update, "a=d,d=I,i=" + std::to_string(log_[0].id) + ","), 1) << update;
+
+  // The glowing colour: yellow, light cyan, yellow again. The second yellow
+  // places the images made for the first one again; nothing is encoded.
+  std::string placed_back;
+  for (int value : {62, 59, 62}) {
+    Answer();
+    from = log_.size();
+    at = terminal_.output.size();
+    Palette p = palette_;
+    p[kPulseEntry] = static_cast<uint8_t>(value);
+    display_->Present(page.data(), p);
+    placed_back = terminal_.output.substr(at);
   }
+  EXPECT_EQ(log_.size(), from);
+  EXPECT_EQ(Count(placed_back, "a=p,C=1,i="), 1) << placed_back;
+  EXPECT_EQ(Count(placed_back, "a=d,d=i,i="), 1) << "the light cyan image is kept: " << placed_back;
+  EXPECT_EQ(placed_back.find("a=T"), std::string::npos);
+
+  // A way out forgets what is shown and every image kept.
+  ASSERT_NE(terminal_.restore_prefix, nullptr);
+  const std::string prefix = terminal_.restore_prefix;
+  EXPECT_NE(prefix.find("a=d,d=A"), std::string::npos);
+  EXPECT_GE(Count(prefix, "a=d,d=I,i="), 1);
+  at = terminal_.output.size();
+  display_->Close();
+  const std::string closing = terminal_.output.substr(at);
+  EXPECT_NE(closing.find("a=d,d=A"), std::string::npos);
+  EXPECT_GE(Count(closing, "a=d,d=I,i="), 1);
 }
 
 TEST_F(Pictures, OutputTheTerminalCannotTakeYetWaitsForTheDelays) {
