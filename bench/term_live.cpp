@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
   }
   qv::SetDrainRepliesOnRestore(true);
   auto pictures =
-      std::make_unique<qv::TerminalPictures>(link, qv::NewChafaEncoder(protocol), *layout, info.status_reports);
+      std::make_unique<qv::TerminalPictures>(link, qv::NewChafaEncoder(protocol), *layout, info.status_reports,
+                                             /*worker=*/true);
   qv::RealClock clock;
   clock.AddListener(pictures.get());
   qv::Graph graph(pictures.get());

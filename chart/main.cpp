@@ -175,7 +175,7 @@ int RunInTerminal(const qv::ChartOptions& options, qv::RecordSource& record) {
         refusal = "qvchart: the terminal is too small in pixels for the pictures; try --show text";
       } else {
         pictures = std::make_unique<qv::TerminalPictures>(*link, module->NewEncoder(protocol), *layout,
-                                                          info.status_reports);
+                                                          info.status_reports, /*worker=*/true);
         qv::SetDrainRepliesOnRestore(true);
         screen.display = pictures.get();
         screen.pictures = pictures.get();

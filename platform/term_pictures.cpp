@@ -1,6 +1,8 @@
 #include "platform/term_pictures.h"
 
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,7 +104,12 @@ bool TerminalLink::Write(std::string_view bytes, int wait_ms, size_t* written) {
       break;
     }
     // Small pieces, so that a write the terminal is ready for ends soon.
+    if (!BeginTerminalWrite()) {
+      gone_ = true;  // the terminal is being put back
+      break;
+    }
     const ssize_t n = ::write(fd, bytes.data() + done, std::min<size_t>(bytes.size() - done, 4096));
+    EndTerminalWrite();
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       gone_ = true;
@@ -248,12 +255,14 @@ uint16_t ColoursIn(const uint8_t* row) {
 }  // namespace
 
 TerminalPictures::TerminalPictures(PictureTerminal& terminal, std::unique_ptr<PictureEncoder> encoder,
-                                   const PictureLayout& layout, bool status_reports)
+                                   const PictureLayout& layout, bool status_reports, bool worker)
     : terminal_(terminal),
       encoder_(std::move(encoder)),
       protocol_(encoder_->Protocol()),
       layout_(layout),
       status_reports_(status_reports),
+      use_worker_(worker),
+      offered_(kPageBytes, 0),
       shown_(kPageBytes, 0),
       latest_(kPageBytes, 0),
       row_colours_(kScreenHeight, 0) {
@@ -293,11 +302,75 @@ bool TerminalPictures::Open() {
   out_ += "\x1b[?25l";
   out_ += kClearScreen;
   FlushOutput(0);
+  if (use_worker_) {
+    stopping_ = false;
+    have_offered_ = false;
+    // Signals are for the run's own thread, whose handlers put the
+    // terminal back; the worker blocks them all.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    worker_ = std::thread([this] { WorkerLoop(); });
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
   return !gone_;
+}
+
+void TerminalPictures::StopWorker() {
+  if (!worker_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  worker_.join();
+  // An update made but not begun is not sent at all.
+  if (out_done_ == 0) out_.clear();
+}
+
+void TerminalPictures::WorkerLoop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!stopping_ && !gone_) {
+    if (!out_.empty()) {
+      busy_ = true;
+      lock.unlock();
+      FlushOutput(20);  // a slice, so that a stop is seen
+      lock.lock();
+      continue;
+    }
+    if (have_offered_ && ReadyForUpdate()) {
+      busy_ = true;
+      latest_.swap(offered_);
+      latest_palette_ = offered_palette_;
+      have_offered_ = false;
+      have_latest_ = true;
+      lock.unlock();
+      SendUpdate();
+      lock.lock();
+      continue;
+    }
+    busy_ = false;
+    // Woken by a page handed over or an answer; the time-outs are for
+    // answers that never come.
+    wake_.wait_for(lock, std::chrono::milliseconds(have_offered_ ? 5 : 100));
+  }
+  busy_ = false;
+}
+
+TerminalPictures::Stats TerminalPictures::GetStats() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stats_;
+}
+
+bool TerminalPictures::Settled() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (use_worker_) return !have_offered_ && !busy_ && answers_owed_ == 0;
+  return !have_latest_ && out_.empty() && answers_owed_ == 0;
 }
 
 void TerminalPictures::Close() {
   if (!open_) return;
+  StopWorker();
   open_ = false;
   // An image half written is finished first, then the picture goes.
   FlushOutput(kCloseWaitMs);
@@ -333,6 +406,18 @@ void TerminalPictures::Close() {
 
 void TerminalPictures::Present(const uint8_t* pixels, const Palette& palette) {
   if (!open_ || gone_) return;
+  if (use_worker_) {
+    terminal_.ReadInput();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (have_offered_) ++stats_.skipped;
+      std::memcpy(offered_.data(), pixels, kPageBytes);
+      offered_palette_ = palette;
+      have_offered_ = true;
+    }
+    wake_.notify_one();
+    return;
+  }
   if (have_latest_) ++stats_.skipped;
   std::memcpy(latest_.data(), pixels, kPageBytes);
   latest_palette_ = palette;
@@ -340,10 +425,24 @@ void TerminalPictures::Present(const uint8_t* pixels, const Palette& palette) {
   Service(0);
 }
 
-void TerminalPictures::OnReply(std::string_view reply) {
-  if (reply == kStatusOk && answers_owed_ > 0) --answers_owed_;
+void TerminalPictures::Elapse(int ms) {
+  if (!use_worker_) {
+    Service(ms);
+  } else if (open_) {
+    terminal_.ReadInput();  // the answers the worker waits for
+  }
 }
 
+void TerminalPictures::OnReply(std::string_view reply) {
+  if (reply != kStatusOk) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (answers_owed_ > 0) --answers_owed_;
+  }
+  wake_.notify_one();
+}
+
+// With the worker, called under mutex_.
 bool TerminalPictures::ReadyForUpdate() {
   const uint64_t since = terminal_.Millis() - last_update_ms_;
   if (stats_.updates == 0) return true;
@@ -524,6 +623,7 @@ void TerminalPictures::Encode(const Rect& rect, std::string& out) {
     PlaceOnTile(tile, id, true, out);
     new_images_.emplace_back(tile, id);
   }
+  std::lock_guard<std::mutex> lock(mutex_);
   ++stats_.regions;
   stats_.pixels += static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
 }
@@ -574,7 +674,10 @@ void TerminalPictures::SendUpdate() {
     return c.palette == latest_palette_ && c.dirty == dirty_;
   });
   if (made != cache_.end()) {
-    ++stats_.reused;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++stats_.reused;
+    }
     if (!kitty) body += made->bytes;
     for (const auto& [tile, id] : made->images) {
       const int tr = static_cast<int>(tile) / tiles_across_, tc = static_cast<int>(tile) % tiles_across_;
@@ -608,13 +711,14 @@ void TerminalPictures::SendUpdate() {
   } else {
     update = std::move(body);
   }
-  if (status_reports_) {
-    update += kStatusQuery;
-    ++answers_owed_;
+  if (status_reports_) update += kStatusQuery;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (status_reports_) ++answers_owed_;
+    last_update_ms_ = terminal_.Millis();
+    ++stats_.updates;
+    stats_.bytes += update.size();
   }
-  last_update_ms_ = terminal_.Millis();
-  ++stats_.updates;
-  stats_.bytes += update.size();
   out_ += update;
   FlushOutput(0);
 }

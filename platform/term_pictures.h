@@ -15,14 +15,18 @@
 // module loaded on demand (platform/chafa_module.h); this part talks to the
 // terminal and decides what to send.
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <utility>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -185,9 +189,13 @@ class PictureEncoder {
 class TerminalPictures : public Display, public TimeListener {
  public:
   // `status_reports`: the terminal answers CSI 5 n, so it can set the pace;
-  // without, updates go out at most every kUnpacedMs.
+  // without, updates go out at most every kUnpacedMs. With `worker`, the
+  // pages are scaled, encoded and written by a thread of their own, so that
+  // the run (the intro's frames) never waits for them: Present only hands
+  // the page over, and the latest page is taken whenever the terminal is
+  // ready. Without, that work is done in Present and in the clock's delays.
   TerminalPictures(PictureTerminal& terminal, std::unique_ptr<PictureEncoder> encoder, const PictureLayout& layout,
-                   bool status_reports);
+                   bool status_reports, bool worker = false);
   ~TerminalPictures() override;
   TerminalPictures(const TerminalPictures&) = delete;
   TerminalPictures& operator=(const TerminalPictures&) = delete;
@@ -198,8 +206,9 @@ class TerminalPictures : public Display, public TimeListener {
   // still owed, and leaves the text screen to be drawn whole again.
   void Close() override;
   void Present(const uint8_t* pixels, const Palette& palette) override;
-  // Uses the time of a delay to write, read answers and send the latest page.
-  void Elapse(int ms) override { Service(ms); }
+  // Uses the time of a delay to read the terminal's answers and (without
+  // the worker) to write and send the latest page.
+  void Elapse(int ms) override;
 
   // What was sent, for tests and measurements.
   struct Stats {
@@ -210,10 +219,10 @@ class TerminalPictures : public Display, public TimeListener {
     uint64_t pixels = 0;    // pixels encoded
     int reused = 0;         // updates sent again as made before
   };
-  const Stats& GetStats() const { return stats_; }
+  Stats GetStats() const;
   // Everything sent has been written and answered for: what was presented
   // last is on the screen.
-  bool Settled() const { return !have_latest_ && out_.empty() && answers_owed_ == 0; }
+  bool Settled() const;
   const PictureLayout& Layout() const { return layout_; }
 
   static constexpr int kAnswerTimeoutMs = 1000;  // a lost answer holds nothing up for longer
@@ -225,6 +234,8 @@ class TerminalPictures : public Display, public TimeListener {
     int col = 0, row = 0, cols = 0, rows = 0;  // cells, inside the canvas
   };
   void Service(int budget_ms);
+  void WorkerLoop();
+  void StopWorker();
   bool ReadyForUpdate();
   void SendUpdate();
   // Marks the tiles that show what differs between the page shown and the
@@ -243,8 +254,20 @@ class TerminalPictures : public Display, public TimeListener {
   PictureProtocol protocol_;
   PictureLayout layout_;
   bool status_reports_;
+  bool use_worker_;
   bool open_ = false;
-  bool gone_ = false;
+  std::atomic<bool> gone_{false};
+
+  // Shared with the worker, under mutex_: the page handed over, the answers
+  // owed, the figures.
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::thread worker_;
+  bool stopping_ = false;
+  std::atomic<bool> busy_{false};  // the worker is making or writing an update
+  std::vector<uint8_t> offered_;
+  Palette offered_palette_{};
+  bool have_offered_ = false;
 
   SharpScaler scaler_;
   std::vector<uint32_t> canvas_;  // the canvas as sent

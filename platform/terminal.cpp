@@ -283,6 +283,8 @@ volatile std::sig_atomic_t g_active = 0;
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_drain = 0;
 std::atomic<const char*> g_restore_prefix{nullptr};
+std::atomic<bool> g_restoring{false};
+std::atomic<int> g_writers{0};
 int g_in_fd = 0;
 int g_out_fd = 1;
 
@@ -378,6 +380,12 @@ constexpr uint64_t kEscWaitMs = 30;
 void RestoreTerminal() noexcept {
   if (!g_active) return;
   g_active = 0;
+  // No other thread writes from now on; a piece it is writing ends first.
+  g_restoring = true;
+  for (int i = 0; i < 200 && g_writers > 0; ++i) {
+    timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+  }
   if (const char* prefix = g_restore_prefix.load()) WriteAll(g_out_fd, prefix, std::strlen(prefix));
   WriteAll(g_out_fd, kRestore, sizeof kRestore - 1);
   if (g_drain) DrainReplies();
@@ -386,6 +394,15 @@ void RestoreTerminal() noexcept {
 }
 
 void SetRestorePrefix(const char* bytes) noexcept { g_restore_prefix.store(bytes); }
+
+bool BeginTerminalWrite() noexcept {
+  ++g_writers;
+  if (!g_restoring) return true;
+  --g_writers;
+  return false;
+}
+
+void EndTerminalWrite() noexcept { --g_writers; }
 
 void SetDrainRepliesOnRestore(bool drain) noexcept { g_drain = drain ? 1 : 0; }
 
@@ -405,6 +422,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string_view program, std::string& 
   if (!problem.empty()) return nullptr;
   g_in_fd = in_fd;
   g_out_fd = out_fd;
+  g_restoring = false;
   if (isatty(in_fd) && tcgetattr(in_fd, &g_saved) == 0) {
     g_have_saved = 1;
     struct termios raw = g_saved;

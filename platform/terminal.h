@@ -99,6 +99,13 @@ void RestoreTerminal() noexcept;
 // none. The text must stay valid while it is set.
 void SetRestorePrefix(const char* bytes) noexcept;
 
+// For writing to the terminal from a thread of its own: each piece is
+// written between BeginTerminalWrite() (false once the terminal is being put
+// back: write nothing more) and EndTerminalWrite(). Putting the terminal back
+// waits for a piece in progress, so that nothing lands after it.
+bool BeginTerminalWrite() noexcept;
+void EndTerminalWrite() noexcept;
+
 // When set, putting the terminal back also waits a moment (at most
 // `kDrainMs`) for answers the terminal still owes to queries and drops
 // them, so that none is echoed at the shell prompt after the program ends.

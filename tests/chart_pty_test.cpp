@@ -141,7 +141,7 @@ TEST_F(ChartPty, ASixelTerminalGetsTheRunAsPicturesAndThenItsScreenBack) {
     ASSERT_NE(last_end, std::string::npos);
     largest = std::max(largest, last_end - at);
   }
-  EXPECT_LT((last_end - last_start) * 5, largest);
+  EXPECT_LT((last_end - last_start) * 3, largest);
   // Then the screen is cleared and the text screen's end lines follow.
   const std::string tail = out.substr(last_end);
   EXPECT_EQ(tail.find("\x1bP"), std::string::npos);

@@ -6,11 +6,15 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "chart/draw/fanfare.h"
@@ -473,6 +477,62 @@ TEST_F(Pictures, TheGraphShowsItsPagesThroughThem) {
   EXPECT_GE(display_->GetStats().updates, 1);
   graph.CloseGraph();
   EXPECT_EQ(terminal_.restore_prefix, nullptr);
+}
+
+// A terminal for the worker: what is written comes from its thread.
+class LockedTerminal : public PlayedTerminal {
+ public:
+  bool Write(std::string_view bytes, int wait_ms, size_t* written) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    written_by.insert(std::this_thread::get_id());
+    return PlayedTerminal::Write(bytes, wait_ms, written);
+  }
+  void ReadInput() override {
+    std::vector<std::string> arrived;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      arrived.swap(input);
+    }
+    for (const std::string& a : arrived)
+      if (listener) listener(a);
+  }
+  uint64_t Millis() override { return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch()).count()); }
+  std::mutex mutex;
+  std::set<std::thread::id> written_by;
+};
+
+TEST(PicturesWithAWorker, TheRunNeverWaitsAndTheLatestPageIsShown) {
+  LockedTerminal terminal;  // answers only when the test says
+  std::vector<Encoded> log;
+  const PictureLayout layout = *LayoutPicture(terminal.Size(), {6, 13, true}, 1, RowUnit(PictureProtocol::kSixel, 13));
+  TerminalPictures display(terminal, std::make_unique<NotingEncoder>(PictureProtocol::kSixel, log), layout, true,
+                           /*worker=*/true);
+  ASSERT_TRUE(display.Open());
+  std::vector<uint8_t> page = Page();
+  for (int frame = 0; frame < 200; ++frame) {
+    std::fill_n(page.begin() + (frame % 300) * kScreenWidth, kScreenWidth, static_cast<uint8_t>(frame % 15 + 1));
+    display.Present(page.data(), kDefaultPalette);
+    display.Elapse(1);
+  }
+  // Answered now: the latest page goes out, the others were dropped.
+  int answered = 0;
+  for (int i = 0; i < 5000 && !display.Settled(); ++i) {
+    {
+      std::lock_guard<std::mutex> lock(terminal.mutex);
+      for (; answered < Count(terminal.output, "\x1b[5n"); ++answered) terminal.input.push_back("\x1b[0n");
+    }
+    display.Elapse(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(display.Settled());
+  const TerminalPictures::Stats stats = display.GetStats();
+  EXPECT_EQ(stats.updates + stats.skipped, 200) << "every page sent or dropped, none lost";
+  EXPECT_GE(stats.skipped, 190);
+  display.Close();
+  EXPECT_EQ(terminal.written_by.count(std::this_thread::get_id()), 1u) << "Open and Close write from the run";
+  EXPECT_EQ(terminal.written_by.size(), 2u) << "the updates from the worker";
+  EXPECT_EQ(terminal.restore_prefix, nullptr);
 }
 
 // ---- the libchafa encoders -------------------------------------------------
