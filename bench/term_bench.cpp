@@ -21,6 +21,7 @@
 #include "platform/headless_display.h"
 #include "platform/real_clock.h"
 #include "platform/term_pictures.h"
+#include "bench_support.h"
 
 namespace qv {
 namespace {
@@ -74,6 +75,20 @@ PictureLayout LayoutFor(PictureProtocol p, const PictureTerminal& t) {
 }
 
 const PictureProtocol kProtocols[] = {PictureProtocol::kKitty, PictureProtocol::kSixel, PictureProtocol::kIterm2};
+
+// The graph in graphics mode on pictures of the protocol the benchmark's
+// argument names, on a terminal that takes everything.
+struct GraphOnPictures {
+  explicit GraphOnPictures(benchmark::State& state) : protocol(kProtocols[state.range(0)]) {
+    state.SetLabel(ProtocolName(protocol));
+    int driver = kDetect, mode = 0;
+    graph.InitGraph(driver, mode, "");
+  }
+  PictureProtocol protocol;
+  SinkTerminal terminal;
+  TerminalPictures pictures{terminal, NewChafaEncoder(protocol), LayoutFor(protocol, terminal), true};
+  Graph graph{&pictures};
+};
 
 // The whole chart page, scaled to the terminal and encoded: what the first
 // picture after the intro costs.
@@ -133,13 +148,9 @@ BENCHMARK(BM_PulseStep)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 // One intro frame after the first, as pictures: the curves' rows found,
 // scaled, encoded (the terminal answers at once, so every frame is sent).
 void BM_IntroFrame(benchmark::State& state) {
-  const PictureProtocol p = kProtocols[state.range(0)];
-  state.SetLabel(ProtocolName(p));
-  SinkTerminal terminal;
-  TerminalPictures pictures(terminal, NewChafaEncoder(p), LayoutFor(p, terminal), true);
-  Graph graph(&pictures);
-  int driver = kDetect, mode = 0;
-  graph.InitGraph(driver, mode, "");
+  GraphOnPictures g(state);
+  Graph& graph = g.graph;
+  SinkTerminal& terminal = g.terminal;
   graph.SetLineStyle(1, 0, 1);
   IntroTables tables = BuildIntroTables();
   int page = 0;
@@ -155,37 +166,17 @@ void BM_IntroFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IntroFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-double CpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// A keyboard on which a key turns up a given time after the start.
-class KeyAfter : public Keyboard {
- public:
-  explicit KeyAfter(std::chrono::milliseconds after) : due_(std::chrono::steady_clock::now() + after) {}
-  bool KeyPressed() override { return std::chrono::steady_clock::now() >= due_; }
-  uint8_t ReadKey() override { return ' '; }
-  bool WaitForKey(int) override { return KeyPressed(); }
-
- private:
-  std::chrono::steady_clock::time_point due_;
-};
+using bench::CpuSeconds;
+using bench::KeyAfter;
 
 // The pulse shown as pictures, on the real clock, for at least three
 // seconds: the share of one core the program uses.
 void BM_PulseCpu(benchmark::State& state) {
-  const PictureProtocol p = kProtocols[state.range(0)];
-  state.SetLabel(ProtocolName(p));
-  SinkTerminal terminal;
-  TerminalPictures pictures(terminal, NewChafaEncoder(p), LayoutFor(p, terminal), true);
-  Graph graph(&pictures);
-  int driver = kDetect, mode = 0;
-  graph.InitGraph(driver, mode, "");
+  GraphOnPictures g(state);
+  Graph& graph = g.graph;
   DrawChartScreen(graph, ComputeChartFromRecord("05051960xSample Name", MakeDate(1993, 6, 10)).data);
   RealClock clock;
-  clock.AddListener(&pictures);
+  clock.AddListener(&g.pictures);
   for (auto _ : state) {
     KeyAfter keys(std::chrono::milliseconds(3000));
     const auto wall0 = std::chrono::steady_clock::now();

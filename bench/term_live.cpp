@@ -22,31 +22,18 @@
 #include "platform/real_clock.h"
 #include "platform/term_pictures.h"
 #include "platform/terminal.h"
+#include "bench_support.h"
 
 extern char** environ;
 
-namespace {
+using qv::bench::CpuSeconds;
+using qv::bench::KeyAfter;
 
-double CpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+namespace {
 
 double Seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-
-class KeyAfter : public qv::Keyboard {
- public:
-  explicit KeyAfter(double seconds) : due_(Seconds() + seconds) {}
-  bool KeyPressed() override { return Seconds() >= due_; }
-  uint8_t ReadKey() override { return ' '; }
-  bool WaitForKey(int) override { return KeyPressed(); }
-
- private:
-  double due_;
-};
 
 }  // namespace
 
@@ -110,7 +97,7 @@ int main(int argc, char** argv) {
   const double alone = Seconds() - t1;
 
   // Ten seconds of pulse, or as many as asked for.
-  KeyAfter keys(argc > 2 ? std::atof(argv[2]) : 10.0);
+  KeyAfter keys(std::chrono::milliseconds(static_cast<int64_t>(1000 * (argc > 2 ? std::atof(argv[2]) : 10.0))));
   const double wall0 = Seconds();
   const double cpu0 = CpuSeconds();
   qv::PulseUntilKey(graph, clock, keys);

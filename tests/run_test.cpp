@@ -306,7 +306,7 @@ TEST_F(ChartRun, TheTextChartSoundsPulsesAndEndsLikeTheWindowRun) {
   for (int y = 1; y <= 25; ++y) EXPECT_EQ(console_.RowText(y), std::string(80, ' ')) << "row " << y;
 }
 
-TEST_F(ChartRun, TheTextChartEndsOnABreakOrAFaultyRecord) {
+TEST_F(ChartRun, ABreakDuringTheTextPulseEndsWith255AfterThePrompt) {
   WriteRecord(RecordImage("05051960xSample Name"));
   keys_.StayOpen();
   HeadingWatch watch(console_);
@@ -317,21 +317,13 @@ TEST_F(ChartRun, TheTextChartEndsOnABreakOrAFaultyRecord) {
   // The chart stays, the break mark after the prompt, nothing scrolled.
   EXPECT_NE(console_.RowText(24).find("Press <ANY KEY> to exit Quorvale^C"), std::string::npos);
   EXPECT_NE(console_.RowText(1).find("Quorvale v2.2"), std::string::npos);
+}
 
-  ProgramControl control;
-  Console console{keys_, control};
-  MemoryRecord record(RecordImage("0a051960xSample Name"));
-  ChartDevices d;
-  d.console = &console;
-  d.keys = &keys_;
-  d.clock = &clock_;
-  d.speaker = &speaker_;
-  d.graph = &graph_;
-  d.record = &record;
-  d.control = &control;
-  d.text_chart = true;
-  EXPECT_EQ(RunChart(d), 1);
-  EXPECT_EQ(console.RowText(2).rfind("ErrorStat = TRUE --- LINE 160", 0), 0u);
+TEST_F(ChartRun, AFaultyRecordEndsTheTextChartWithItsLine) {
+  WriteRecord(RecordImage("0a051960xSample Name"));
+  EXPECT_EQ(RunText(), 1);
+  EXPECT_EQ(console_.RowText(2).rfind("ErrorStat = TRUE --- LINE 160", 0), 0u);
+  EXPECT_TRUE(speaker_.Calls().empty());
 }
 
 TEST(LoadChart, GivesTheChartOrWhatStopsIt) {
