@@ -58,7 +58,7 @@ class ChafaEncoder : public PictureEncoder {
   explicit ChafaEncoder(PictureProtocol protocol) : protocol_(protocol) {
     // Every sequence chafa knows, whatever the terminal; the protocol is
     // chosen by the canvas.
-    term_ = chafa_term_info_copy(chafa_term_db_get_fallback_info(chafa_term_db_get_default()));
+    term_ = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
   }
   ~ChafaEncoder() override { chafa_term_info_unref(term_); }
   ChafaEncoder(const ChafaEncoder&) = delete;
