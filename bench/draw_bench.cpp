@@ -15,6 +15,7 @@
 #include "chart/draw/screen.h"
 #include "platform/headless_display.h"
 #include "platform/real_clock.h"
+#include "bench_support.h"
 
 namespace qv {
 namespace {
@@ -78,23 +79,8 @@ void BM_OutlookScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_OutlookScreen)->Args({31, 0})->Args({62, 0})->Args({62, 1})->Unit(benchmark::kMillisecond);
 
-// A keyboard on which a key turns up a given time after the start.
-class KeyAfter : public Keyboard {
- public:
-  explicit KeyAfter(std::chrono::milliseconds after) : due_(std::chrono::steady_clock::now() + after) {}
-  bool KeyPressed() override { return std::chrono::steady_clock::now() >= due_; }
-  uint8_t ReadKey() override { return ' '; }
-  bool WaitForKey(int) override { return KeyPressed(); }
-
- private:
-  std::chrono::steady_clock::time_point due_;
-};
-
-double CpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using bench::CpuSeconds;
+using bench::KeyAfter;
 
 // The pulse on the real clock for at least three seconds (it ends after a
 // whole cycle, so a key at 3 s ends it at 3.6 s). Reports the share of one

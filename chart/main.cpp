@@ -1,9 +1,11 @@
 // qvchart: the chart program, and its report modes for scripts and for
 // people without a display. This is where the devices of each mode are
-// assembled and handed to the run.
+// assembled and handed to the run: which way the chart is shown (a window,
+// pictures in the terminal, a text screen) is decided here and nowhere else.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -15,6 +17,7 @@
 #include "chart/run/outlook_run.h"
 #include "chart/run/run.h"
 #include "common/version.h"
+#include "platform/chafa_module.h"
 #include "platform/console.h"
 #include "platform/control.h"
 #include "platform/data_folder.h"
@@ -26,74 +29,208 @@
 #include "platform/real_clock.h"
 #include "platform/sdl_module.h"
 #include "platform/square_wave.h"
+#include "platform/term_pictures.h"
 #include "platform/terminal.h"
 #include "platform/window_screen.h"
 
+extern char** environ;
+
 namespace {
+
+// How long the terminal may take to say what it shows.
+constexpr int kProbeTimeoutMs = 500;
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "qvchart: %s\nTry 'qvchart --help' for more information.\n", message.c_str());
   return 2;
 }
 
+// What the chart shows: the day or the days ahead, one person or two.
+struct Subject {
+  qv::RecordSource* record = nullptr;
+  int outlook_days = 0;
+  const qv::ChartData* compare = nullptr;
+};
+
 // The whole run without a window or sound: the picture is written to a file.
-int RunSnapshot(const qv::ChartOptions& options, qv::RecordSource& record, const qv::Date& today,
-                const qv::ChartData* compare) {
+int RunSnapshot(const qv::ChartOptions& options, const Subject& subject, const qv::Date& today) {
   qv::ProgramControl control;
   qv::VirtualClock clock(today);
   qv::RecordingSpeaker speaker;
   qv::ScriptedKeyboard keys;
   qv::HeadlessDisplay display;
   qv::Graph graph(&display);
-  qv::ChartDevices d{.keys = &keys, .clock = &clock, .speaker = &speaker, .graph = &graph, .record = &record,
+  qv::ChartDevices d{.keys = &keys, .clock = &clock, .speaker = &speaker, .graph = &graph, .record = subject.record,
                      .control = &control, .snapshot_path = options.snapshot_path,
-                     .outlook_days = options.outlook ? options.days : 0, .compare = compare};
+                     .outlook_days = subject.outlook_days, .compare = subject.compare};
   return qv::RunChart(d);
 }
 
-// The run a person sees: the text screen on the terminal when there is one
-// of at least 80 x 25, the chart in a window, the speaker, the real clock.
-// Started without a terminal (from a desktop menu) the text screens appear
-// in the chart's window; with neither, texts are plain lines.
-int RunInteractive(const qv::ChartOptions& options, qv::RecordSource& record, const qv::ChartData* compare) {
-  qv::ProgramControl control;
-  control.SetInputEnded(1, "qvchart: input ended");
-  std::string problem;
-  std::unique_ptr<qv::Terminal> terminal = qv::Terminal::Open("qvchart", problem);
+// What a run a person sees is shown on, besides the speaker and the clock.
+struct Screen {
+  qv::ConsoleBackend* text = nullptr;      // the text screen: the terminal, or the window's
+  qv::KeySource* text_keys = nullptr;      // its keys
+  qv::Display* display = nullptr;          // where graphics go; null for the text chart
+  qv::KeySource* display_keys = nullptr;   // a window's keys, when they come apart from the text screen's
+  qv::TimeListener* timed = nullptr;       // pictures in the terminal, a window's blink: the clock's delays
+  bool text_chart = false;
+};
+
+// The run a person sees, on the real keys, speaker and clock.
+int RunOnScreen(const qv::ChartOptions& options, const Subject& subject, qv::ProgramControl& control,
+                const Screen& screen) {
   qv::InputHub keys;
   std::unique_ptr<qv::Console> console;
-  if (terminal) {
-    keys.AddSource(terminal.get());
-    console = std::make_unique<qv::Console>(keys, control, terminal.get());
-  }
-
-  qv::WindowDisplay window(control, [] { qv::RequestBreak(); });
+  if (screen.text_keys) keys.AddSource(screen.text_keys);
+  if (screen.text) console = std::make_unique<qv::Console>(keys, control, screen.text);
+  if (screen.display_keys) keys.AddSource(screen.display_keys);
   qv::SoundDevice sound;
   qv::SquareWaveSpeaker speaker(&sound);
   qv::RealClock clock(options.date);
   clock.AddListener(&speaker);
-  std::unique_ptr<qv::WindowScreen> screen;
-  if (!terminal && !isatty(STDOUT_FILENO) && window.Detect() >= 0) {
-    screen = std::make_unique<qv::WindowScreen>(window, window, clock);
-    clock.AddListener(screen.get());
-    keys.AddSource(screen.get());
-    console = std::make_unique<qv::Console>(keys, control, screen.get());
-  } else {
-    keys.AddSource(&window);
-  }
-  qv::Graph graph(screen ? &screen->Graphics() : static_cast<qv::Display*>(&window));
+  if (screen.timed) clock.AddListener(screen.timed);
+  qv::Graph graph(screen.display);
 
   qv::ChartDevices d{.console = console.get(), .keys = &keys, .clock = &clock, .speaker = &speaker,
-                     .graph = &graph, .record = &record, .control = &control,
-                     .outlook_days = options.outlook ? options.days : 0, .compare = compare};
+                     .graph = &graph, .record = subject.record, .control = &control,
+                     .outlook_days = subject.outlook_days, .compare = subject.compare,
+                     .text_chart = screen.text_chart};
   const int code = qv::RunChart(d);
   speaker.NoSound();
-  // A message the window shows last stays until it is read.
-  if (screen && !control.Aborted()) screen->WaitWhileUnread();
-  console.reset();
-  terminal.reset();  // puts the terminal back
+  graph.CloseGraph();  // the pictures leave the terminal before it is put back
+  return code;
+}
+
+int Finish(int code, const qv::ProgramControl& control) {
   if (!control.Message().empty()) std::fprintf(stderr, "%s\n", control.Message().c_str());
   return code;
+}
+
+// The chart in a window: the text screen on the terminal when there is one
+// of at least 80 x 25. Started without a terminal (from a desktop menu) the
+// text screens appear in the chart's window; with neither, texts are plain
+// lines. Without a display the graphics cannot start, which the run reports.
+int RunInWindow(const qv::ChartOptions& options, const Subject& subject) {
+  qv::ProgramControl control;
+  control.SetInputEnded(1, "qvchart: input ended");
+  std::string problem;
+  std::unique_ptr<qv::Terminal> terminal = qv::Terminal::Open("qvchart", problem);
+  qv::WindowDisplay window(control, [] { qv::RequestBreak(); });
+  qv::RealClock blink_clock;  // the window's text screen blinks on the real time
+  std::unique_ptr<qv::WindowScreen> window_text;
+  Screen screen;
+  if (terminal) {
+    screen.text = terminal.get();
+    screen.text_keys = terminal.get();
+    screen.display = &window;
+    screen.display_keys = &window;
+  } else if (!isatty(STDOUT_FILENO) && window.Detect() >= 0) {
+    window_text = std::make_unique<qv::WindowScreen>(window, window, blink_clock);
+    screen.text = window_text.get();
+    screen.text_keys = window_text.get();
+    screen.display = &window_text->Graphics();
+    screen.timed = window_text.get();
+  } else {
+    screen.display = &window;
+    screen.display_keys = &window;
+  }
+  const int code = RunOnScreen(options, subject, control, screen);
+  // A message the window shows last stays until it is read.
+  if (window_text && !control.Aborted()) window_text->WaitWhileUnread();
+  terminal.reset();  // puts the terminal back
+  return Finish(code, control);
+}
+
+qv::PictureProtocol NamedProtocol(qv::ChartShow show) {
+  switch (show) {
+    case qv::ChartShow::kKitty: return qv::PictureProtocol::kKitty;
+    case qv::ChartShow::kSixel: return qv::PictureProtocol::kSixel;
+    case qv::ChartShow::kIterm2: return qv::PictureProtocol::kIterm2;
+    default: return qv::PictureProtocol::kNone;
+  }
+}
+
+// The chart in the terminal: as pictures where the terminal shows them (or
+// where asked to), else as the text screen.
+int RunInTerminal(const qv::ChartOptions& options, const Subject& subject) {
+  const qv::ChartShow show = options.show;
+  if (!isatty(0) || !isatty(1)) {
+    std::fprintf(stderr, "qvchart: --show needs a terminal for input and output\n");
+    return 1;
+  }
+  std::string problem;
+  std::unique_ptr<qv::Terminal> terminal = qv::Terminal::Open("qvchart", problem);
+  if (!terminal) {
+    std::fprintf(stderr, "%s\nqvchart: try qvchart --report, or qvchart --snapshot chart.png\n", problem.c_str());
+    return 1;
+  }
+  qv::ProgramControl control;
+  control.SetInputEnded(1, "qvchart: input ended");
+  Screen screen;
+  screen.text = terminal.get();
+  screen.text_keys = terminal.get();
+  screen.text_chart = true;
+
+  std::unique_ptr<qv::TerminalLink> link;
+  std::unique_ptr<qv::TerminalPictures> pictures;
+  std::string refusal;  // why the pictures asked for cannot be shown
+  if (show != qv::ChartShow::kText) {
+    std::string load_error;
+    qv::ChafaModule* module = qv::LoadChafaModule(&load_error);
+    if (!module) {
+      refusal = "qvchart: cannot show pictures: " + load_error;
+    } else {
+      link = std::make_unique<qv::TerminalLink>(*terminal);
+      const qv::TerminalGraphics info = qv::ProbeTerminalGraphics(*link, kProbeTimeoutMs);
+      qv::PictureProtocol protocol = NamedProtocol(show);
+      if (protocol == qv::PictureProtocol::kNone)
+        protocol = qv::ChooseProtocol(info, module->EnvironmentProtocols(environ));
+      const qv::TerminalSize size = link->Size();
+      const qv::CellSize cell = qv::CellSizeFor(size, info);
+      const auto layout =
+          qv::LayoutPicture(size, cell, qv::ReservedRows(protocol), qv::RowUnit(protocol, cell.height));
+      if (protocol == qv::PictureProtocol::kNone) {
+        refusal = "qvchart: this terminal shows no pictures that qvchart can tell; name the kind with "
+                  "--show kitty, --show sixel or --show iterm2, or use --show text";
+      } else if (!layout) {
+        refusal = "qvchart: the terminal is too small in pixels for the pictures; try --show text";
+      } else {
+        pictures = std::make_unique<qv::TerminalPictures>(*link, module->NewEncoder(protocol), *layout,
+                                                          info.status_reports, /*worker=*/true);
+        qv::SetDrainRepliesOnRestore(true);
+        screen.display = pictures.get();
+        screen.timed = pictures.get();
+        screen.text_chart = false;
+      }
+    }
+    // Asked for pictures by name: no text screen instead.
+    if (!pictures && show != qv::ChartShow::kAuto) {
+      terminal.reset();
+      std::fprintf(stderr, "%s\n", refusal.c_str());
+      return 1;
+    }
+  }
+  const int code = RunOnScreen(options, subject, control, screen);
+  pictures.reset();
+  link.reset();
+  terminal.reset();  // puts the terminal back
+  return Finish(code, control);
+}
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+// A display gives the window; else a terminal gives the terminal; else the
+// window's run reports that the graphics cannot start.
+bool ShowsInTerminal(qv::ChartShow show) {
+  if (show == qv::ChartShow::kWindow) return false;
+  if (show != qv::ChartShow::kAuto) return true;
+  return !HasDisplay() && isatty(0) && isatty(1);
 }
 
 }  // namespace
@@ -142,7 +279,8 @@ int main(int argc, char** argv) {
     other = qv::LoadCompareChart(*compare, today, stderr);
     if (!other) return 2;
   }
-  const qv::ChartData* second = other ? &*other : nullptr;
-  if (!options.snapshot_path.empty()) return RunSnapshot(options, record, today, second);
-  return RunInteractive(options, record, second);
+  const Subject subject{&record, options.outlook ? options.days : 0, other ? &*other : nullptr};
+  if (!options.snapshot_path.empty()) return RunSnapshot(options, subject, today);
+  if (ShowsInTerminal(options.show)) return RunInTerminal(options, subject);
+  return RunInWindow(options, subject);
 }

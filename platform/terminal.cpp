@@ -3,8 +3,10 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -83,6 +85,8 @@ uint8_t ScanForAlt(char c) {
   return 0;
 }
 
+bool OneOf(const char* set, char c) { return c != '\0' && std::strchr(set, c) != nullptr; }
+
 size_t Utf8Length(uint8_t lead) {
   if (lead >= 0xF0 && lead <= 0xF4) return 4;
   if (lead >= 0xE0) return lead <= 0xEF ? 3 : 0;
@@ -101,6 +105,16 @@ size_t KeyDecoder::DecodeOne(bool final, KeyQueue& out) {
   if (b == 0x1b) {
     if (p.size() == 1) {
       if (!final) return 0;
+      out.Push(27);
+      return 1;
+    }
+    if (OneOf("P_]^X", p[1])) {  // a string answer: DCS, APC, OSC, PM, SOS
+      if (const size_t length = StringReplyLength()) {
+        Reply(length);
+        return length;
+      }
+      if (!final) return 0;
+      // Never ended: it was Esc and ordinary keys after all.
       out.Push(27);
       return 1;
     }
@@ -123,7 +137,10 @@ size_t KeyDecoder::DecodeOne(bool final, KeyQueue& out) {
       while (i < p.size() && static_cast<uint8_t>(p[i]) >= 0x20 && static_cast<uint8_t>(p[i]) <= 0x3F) ++i;
       if (i == p.size()) return final ? p.size() : 0;  // cut off: dropped when it never ends
       const char fin = p[i];
-      if (fin == '~') {
+      const bool answer = OneOf("<=>?", p[2]) || OneOf("cnt", fin);
+      if (answer) {
+        Reply(i + 1);
+      } else if (fin == '~') {
         int n = 0;
         for (size_t k = 2; k < i && p[k] >= '0' && p[k] <= '9'; ++k) n = n * 10 + (p[k] - '0');
         if (uint8_t scan = ScanForNumber(n)) out.PushExtended(scan);
@@ -176,6 +193,18 @@ size_t KeyDecoder::DecodeOne(bool final, KeyQueue& out) {
   }
   if (auto byte = UnicodeToCp437(cp); byte && *byte >= 0x80) out.Push(*byte);
   return len;
+}
+
+size_t KeyDecoder::StringReplyLength() const {
+  for (size_t i = 2; i < pending_.size(); ++i) {
+    if (pending_[i] == '\a') return i + 1;
+    if (pending_[i] == '\x1b' && i + 1 < pending_.size() && pending_[i + 1] == '\\') return i + 2;
+  }
+  return 0;
+}
+
+void KeyDecoder::Reply(size_t length) {
+  if (on_reply_) on_reply_(std::string_view(pending_.data(), length));
 }
 
 void KeyDecoder::Feed(std::string_view bytes, KeyQueue& out) {
@@ -301,8 +330,63 @@ struct termios g_saved;
 struct termios g_raw;
 volatile std::sig_atomic_t g_have_saved = 0;
 volatile std::sig_atomic_t g_active = 0;
+volatile std::sig_atomic_t g_drain = 0;
+std::atomic<const char*> g_restore_prefix{nullptr};
+std::atomic<bool> g_restoring{false};
+std::atomic<int> g_writers{0};
 int g_in_fd = 0;
 int g_out_fd = 1;
+
+void WriteAll(int fd, const char* bytes, size_t size) noexcept {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+int64_t MonotonicMs() noexcept {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Asks for the device attributes and reads until their answer has come: the
+// terminal answers in order, so every answer it still owed has come before.
+// Only calls that are safe in a signal handler.
+void DrainReplies() noexcept {
+  static constexpr char kAsk[] = "\x1b[c";
+  WriteAll(g_out_fd, kAsk, sizeof kAsk - 1);
+  const int64_t end = MonotonicMs() + kDrainMs;
+  int state = 0;  // 0 nothing, 1 after ESC, 2 after ESC [, 3 inside ESC [ ?
+  for (;;) {
+    const int64_t left = end - MonotonicMs();
+    if (left <= 0) return;
+    pollfd p{g_in_fd, POLLIN, 0};
+    const int r = ::poll(&p, 1, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || !(p.revents & POLLIN)) return;
+    char buf[256];
+    const ssize_t n = ::read(g_in_fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    for (ssize_t i = 0; i < n; ++i) {
+      const char c = buf[i];
+      if (c == '\x1b') {
+        state = 1;
+      } else if (state == 1) {
+        state = c == '[' ? 2 : 0;
+      } else if (state == 2) {
+        state = c == '?' ? 3 : 0;
+      } else if (state == 3) {
+        if (c == 'c') return;
+        if (!((c >= '0' && c <= '9') || c == ';')) state = 0;
+      }
+    }
+  }
+}
 
 void RestoreAtExit() { RestoreTerminal(); }
 
@@ -326,7 +410,7 @@ uint64_t NowMs() {
 // An Esc with nothing behind it for this long is the Esc key itself.
 constexpr uint64_t kEscWaitMs = 30;
 
-bool TerminalSize(int fd, int& cols, int& rows) {
+bool SizeInCells(int fd, int& cols, int& rows) {
   winsize ws{};
   if (!isatty(fd) || ioctl(fd, TIOCGWINSZ, &ws) != 0) return false;
   cols = ws.ws_col;
@@ -348,14 +432,37 @@ std::string LocaleCharset() {
 
 void RestoreTerminal() noexcept {
   if (!g_active) return;
-  LeaveRawMode();
   g_active = 0;
+  // No other thread writes from now on; a piece it is writing ends first.
+  g_restoring = true;
+  for (int i = 0; i < 200 && g_writers > 0; ++i) {
+    timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+  }
+  if (const char* prefix = g_restore_prefix.load()) WriteAll(g_out_fd, prefix, std::strlen(prefix));
+  WriteAll(g_out_fd, kRestore, sizeof kRestore - 1);
+  if (g_drain) DrainReplies();
+  // After a drain, whatever came in unread is dropped too.
+  if (g_have_saved) tcsetattr(g_in_fd, g_drain ? TCSAFLUSH : TCSANOW, &g_saved);
 }
+
+void SetRestorePrefix(const char* bytes) noexcept { g_restore_prefix.store(bytes); }
+
+bool BeginTerminalWrite() noexcept {
+  ++g_writers;
+  if (!g_restoring) return true;
+  --g_writers;
+  return false;
+}
+
+void EndTerminalWrite() noexcept { --g_writers; }
+
+void SetDrainRepliesOnRestore(bool drain) noexcept { g_drain = drain ? 1 : 0; }
 
 std::string TerminalSizeProblem(int out_fd, std::string_view program) {
   const std::string name(program);
   int cols = 0, rows = 0;
-  if (!TerminalSize(out_fd, cols, rows)) return name + ": needs a terminal of at least 80 columns by 25 rows to draw on";
+  if (!SizeInCells(out_fd, cols, rows)) return name + ": needs a terminal of at least 80 columns by 25 rows to draw on";
   if (cols < kConsoleCols || rows < kConsoleRows)
     return name + ": the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
            "; it needs at least 80 columns by 25 rows";
@@ -376,6 +483,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string_view program, std::string& 
   if (!problem.empty()) return nullptr;
   g_in_fd = in_fd;
   g_out_fd = out_fd;
+  g_restoring = false;
   if (isatty(in_fd) && tcgetattr(in_fd, &g_saved) == 0) {
     g_raw = g_saved;
     g_raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
@@ -424,11 +532,14 @@ void Terminal::Output(std::string_view bytes) {
 }
 
 void Terminal::CheckScreen() {
+  // Until the text screen has been shown (graphics may be on the terminal
+  // instead), there is nothing of ours to draw again.
+  if (!shown_) return;
   const bool resumed = TakeResumed();
   const bool resized = TakeResized();
   if (!resumed && !resized) return;
   int cols = 0, rows = 0;
-  const bool small = TerminalSize(out_fd_, cols, rows) && (cols < kConsoleCols || rows < kConsoleRows);
+  const bool small = SizeInCells(out_fd_, cols, rows) && (cols < kConsoleCols || rows < kConsoleRows);
   painter_.Invalidate();
   if (small) {
     // One line, cut to the width there is, and nothing else until it grows.
@@ -453,8 +564,35 @@ void Terminal::Present(const Console& console) {
   Paint();
 }
 
+bool Terminal::Write(std::string_view bytes) {
+  Output(bytes);
+  return !output_failed_;
+}
+
+bool Terminal::WaitForInput(int ms) {
+  pollfd p{in_fd_, POLLIN, 0};
+  return ::poll(&p, 1, ms) > 0;
+}
+
+TerminalSize Terminal::Size() const {
+  winsize ws{};
+  TerminalSize size;
+  if (ioctl(out_fd_, TIOCGWINSZ, &ws) != 0) return size;
+  size.cols = ws.ws_col;
+  size.rows = ws.ws_row;
+  size.width_px = ws.ws_xpixel;
+  size.height_px = ws.ws_ypixel;
+  return size;
+}
+
 void Terminal::Poll(KeyQueue& queue) {
   CheckScreen();
+  ReadInput();
+  while (!held_.Empty()) queue.Push(held_.Pop());
+}
+
+void Terminal::ReadInput() {
+  KeyQueue& queue = held_;
   for (;;) {
     pollfd p{in_fd_, POLLIN, 0};
     int r = ::poll(&p, 1, 0);

@@ -9,6 +9,7 @@
 // SIGTERM, and crash signals (which are raised again afterwards).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,12 +29,20 @@ namespace qv {
 // Ctrl-C (byte 3) raises the break instead of giving a key. An escape
 // sequence cut off at the end of the input waits for more bytes; Expire()
 // settles it as Esc when no more came.
+//
+// The terminal's own answers to queries are no keys: device attributes
+// (CSI ? ... c), status and size reports (CSI ... n, CSI ... t), graphics
+// attributes (CSI ? ... S) and string answers (DCS, APC, OSC, each ended by
+// ST or BEL). They go whole to the reply listener, when there is one, and
+// are dropped otherwise.
 class KeyDecoder {
  public:
   KeyDecoder() = default;
   // Bytes of 0x80 and above: UTF-8 (the default), code page 437 as they
   // are, or neither (dropped).
   KeyDecoder(bool utf8, bool cp437) : utf8_(utf8), cp437_(cp437) {}
+  using ReplyListener = std::function<void(std::string_view)>;
+  void SetReplyListener(ReplyListener listener) { on_reply_ = std::move(listener); }
   void Feed(std::string_view bytes, KeyQueue& out);
   // True while an Esc or a partial sequence waits for its rest.
   bool Pending() const { return !pending_.empty(); }
@@ -43,10 +52,15 @@ class KeyDecoder {
   // Decodes from the start of pending_; returns the bytes used, 0 when the
   // input stops inside a sequence.
   size_t DecodeOne(bool final, KeyQueue& out);
+  // The length of a string answer at the start of pending_ (up to and with
+  // its terminator), 0 when it has not ended yet.
+  size_t StringReplyLength() const;
+  void Reply(size_t length);
   std::string pending_;
   bool last_was_cr_ = false;
   bool utf8_ = true;
   bool cp437_ = false;
+  ReplyListener on_reply_;
 };
 
 // ---- drawing ---------------------------------------------------------------
@@ -101,6 +115,32 @@ std::string TerminalTypeProblem(const char* term, std::string_view program);
 // to call from a signal handler.
 void RestoreTerminal() noexcept;
 
+// Bytes written first when the terminal is put back, on every way out (for
+// example the sequences that remove pictures from the screen); null for
+// none. The text must stay valid while it is set.
+void SetRestorePrefix(const char* bytes) noexcept;
+
+// For writing to the terminal from a thread of its own: each piece is
+// written between BeginTerminalWrite() (false once the terminal is being put
+// back: write nothing more) and EndTerminalWrite(). Putting the terminal back
+// waits for a piece in progress, so that nothing lands after it.
+bool BeginTerminalWrite() noexcept;
+void EndTerminalWrite() noexcept;
+
+// When set, putting the terminal back also waits a moment (at most
+// `kDrainMs`) for answers the terminal still owes to queries and drops
+// them, so that none is echoed at the shell prompt after the program ends.
+void SetDrainRepliesOnRestore(bool drain) noexcept;
+inline constexpr int kDrainMs = 250;
+
+// The terminal's size in cells and, where it tells, in pixels (0 when not).
+struct TerminalSize {
+  int cols = 0;
+  int rows = 0;
+  int width_px = 0;
+  int height_px = 0;
+};
+
 // Takes over the terminal on `in_fd`/`out_fd` (raw keys, handlers for every
 // way out) and shows the console there. After a suspend (Ctrl-Z, SIGTSTP)
 // and `fg` it takes raw mode back and draws the whole screen again; when the
@@ -121,6 +161,17 @@ class Terminal : public ConsoleBackend, public KeySource {
   bool Ended() const override { return ended_; }
   bool Partial() const override { return decoder_.Pending(); }
 
+  // For programs that also talk to the terminal directly (pictures):
+  // bytes written as they are (false once the terminal is gone); what has
+  // arrived read now, answers to the reply listener, keys kept for the next
+  // Poll; a wait of at most `ms` for input; the size.
+  bool Write(std::string_view bytes);
+  void ReadInput();
+  bool WaitForInput(int ms);
+  void SetReplyListener(KeyDecoder::ReplyListener listener) { decoder_.SetReplyListener(std::move(listener)); }
+  TerminalSize Size() const;
+  int OutputFd() const { return out_fd_; }
+
  private:
   Terminal(std::string_view program, int in_fd, int out_fd, ColourMode mode, GlyphMode glyphs);
   void Output(std::string_view bytes);
@@ -136,6 +187,7 @@ class Terminal : public ConsoleBackend, public KeySource {
   KeyDecoder decoder_;
   const Console* shown_ = nullptr;  // what was last presented
   bool too_small_ = false;
+  KeyQueue held_;  // keys read by ReadInput, not yet taken by Poll
   uint64_t pending_since_ms_ = 0;
   bool output_failed_ = false;
   bool ended_ = false;  // no key can come any more

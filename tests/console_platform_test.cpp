@@ -123,6 +123,45 @@ TEST(KeyDecoder, ALoneEscSettlesAsTheEscKey) {
   EXPECT_TRUE(q.Empty());
 }
 
+TEST(KeyDecoder, TheTerminalsAnswersAreNoKeysAndGoToTheListener) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;  // as they arrive
+    std::vector<uint8_t> keys;
+    std::vector<std::string> answers;
+  };
+  const Case cases[] = {
+      {"device attributes", {"\x1b[?63;1;2;4;6c"}, {}, {"\x1b[?63;1;2;4;6c"}},
+      {"status report between keys", {"a\x1b[0nb"}, {'a', 'b'}, {"\x1b[0n"}},
+      {"cell size", {"\x1b[6;20;9t"}, {}, {"\x1b[6;20;9t"}},
+      {"graphics attributes", {"\x1b[?2;0;600;455S"}, {}, {"\x1b[?2;0;600;455S"}},
+      {"kitty graphics answer", {"\x1b_Gi=31;OK\x1b\\x"}, {'x'}, {"\x1b_Gi=31;OK\x1b\\"}},
+      {"version string", {"\x1bP>|XTerm(379)\x1b\\"}, {}, {"\x1bP>|XTerm(379)\x1b\\"}},
+      {"colour answer ended by BEL", {"\x1b]11;rgb:0/0/0\a"}, {}, {"\x1b]11;rgb:0/0/0\a"}},
+      {"answer split across reads", {"\x1b_Gi=31", ";OK\x1b", "\\", "\x1b[?6", "2;c"}, {},
+       {"\x1b_Gi=31;OK\x1b\\", "\x1b[?62;c"}},
+      {"keys stay keys", {"\x1b[A\x1b[1;5C"}, {0, 72, 0, 77}, {}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder d;
+    std::vector<std::string> answers;
+    d.SetReplyListener([&answers](std::string_view a) { answers.emplace_back(a); });
+    KeyQueue q;
+    for (const std::string& bytes : c.reads) d.Feed(bytes, q);
+    EXPECT_FALSE(d.Pending()) << c.name;
+    EXPECT_EQ(Drain(q), c.keys) << c.name;
+    EXPECT_EQ(answers, c.answers) << c.name;
+  }
+  // Without a listener answers are dropped; a string that never ends was
+  // Esc and ordinary keys after all.
+  KeyDecoder d;
+  KeyQueue q;
+  d.Feed("\x1b[?62;4c\x1bPq", q);
+  EXPECT_TRUE(q.Empty());
+  d.Expire(q);
+  EXPECT_EQ(Drain(q), (std::vector<uint8_t>{27, 'P', 'q'}));
+}
+
 TEST(KeyDecoder, CtrlCRaisesTheBreakAndGivesNoKey) {
   test::BreakGuard guard;
   KeyDecoder d;

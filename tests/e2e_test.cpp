@@ -132,7 +132,9 @@ TEST_F(QvchartRun, CommandLine) {
   };
   for (const Case c : {Case{"--bogus", 2}, Case{"--date", 2}, Case{"--date 1993-02-30 --json", 2},
                        Case{"--date 93-06-10 --json", 2}, Case{"--date 0000-01-01 --json", 2},
-                       Case{"--report --json", 2}, Case{"--snapshot", 2}, Case{"extra", 2}}) {
+                       Case{"--report --json", 2}, Case{"--snapshot", 2}, Case{"extra", 2}, Case{"--show", 2},
+                       Case{"--show film", 2}, Case{"--show text --json", 2},
+                       Case{"--show sixel --snapshot x.png", 2}}) {
     const RunResult r = Chart(c.args);
     EXPECT_EQ(r.code, c.code) << c.args;
     EXPECT_NE(r.err.find("--help"), std::string::npos) << c.args;
@@ -143,6 +145,11 @@ TEST_F(QvchartRun, CommandLine) {
   r = Chart("--help");
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(r.out.find("--json"), std::string::npos);
+  EXPECT_NE(r.out.find("--show HOW"), std::string::npos);
+  // The terminal asked for where there is none.
+  r = Chart("--show text");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("needs a terminal"), std::string::npos) << r.err;
   Record(RecordFileImage("01010001xA"));
   r = Chart("--json --date 9999-12-31");
   EXPECT_EQ(r.code, 0) << r.err;

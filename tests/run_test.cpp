@@ -11,6 +11,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "chart/core/compute.h"
 #include "chart/core/outlook.h"
@@ -69,13 +70,14 @@ class ChartRun : public ::testing::Test {
     source_ = &file_;
     return file_;
   }
-  int Run(int adapter = kVGA, std::string snapshot = {}) {
+  int Run(int adapter = kVGA, std::string snapshot = {}, bool text_chart = false) {
     display_.SetDetect(adapter);
     ChartDevices d{.console = &console_, .keys = &keys_, .clock = &clock_, .speaker = &speaker_, .graph = &graph_,
                    .record = source_, .control = &control_, .snapshot_path = std::move(snapshot),
-                   .outlook_days = outlook_days_, .compare = compare_};
+                   .outlook_days = outlook_days_, .compare = compare_, .text_chart = text_chart};
     return RunChart(d);
   }
+  int RunText() { return Run(kVGA, {}, /*text_chart=*/true); }
 
   int outlook_days_ = 0;
   const ChartData* compare_ = nullptr;
@@ -267,6 +269,65 @@ TEST_F(ChartRun, InputThatEndsDuringThePulseEndsTheRun) {
   EXPECT_EQ(Run(), 1);  // no key scripted: the keyboard has ended
   EXPECT_FALSE(display_.IsOpen());
   EXPECT_EQ(control_.Message(), "qvchart: input ended");
+}
+
+// ---- the chart as a text screen ---------------------------------------------
+
+// Notes the heading's colour at every delay of the clock.
+class HeadingWatch : public TimeListener {
+ public:
+  explicit HeadingWatch(const Console& console) : console_(console) {}
+  void Elapse(int ms) override {
+    const int colour = console_.At(34, 1).attr.fg;
+    if (console_.At(34, 1).ch == 'Q' && (colours.empty() || colours.back() != colour)) colours.push_back(colour);
+    if (ms == 150 && ++pulse_steps == break_at_step) RequestBreak();
+  }
+  std::vector<int> colours;  // each change
+  int pulse_steps = 0;
+  int break_at_step = 0;  // the break key during this pulse step
+
+ private:
+  const Console& console_;
+};
+
+TEST_F(ChartRun, TheTextChartSoundsPulsesAndEndsLikeTheWindowRun) {
+  WriteRecord(RecordFileImage("05051960xSample Name"));
+  HeadingWatch watch(console_);
+  clock_.AddListener(&watch);
+  keys_.Queue().Push('x');
+  EXPECT_EQ(RunText(), 0);
+  EXPECT_EQ(display_.Opens(), 0) << "no graphics";
+  // The fanfare as in the window, and one pulse cycle for the waiting key,
+  // the heading in the pulse's colours: green, cyan, yellow, then white,
+  // yellow, cyan, green, cyan, yellow.
+  ASSERT_GE(speaker_.Calls().size(), 803u);
+  EXPECT_EQ(speaker_.Calls().front(), 2000);
+  EXPECT_EQ(watch.colours, (std::vector<int>{10, 11, 14, 15, 14, 11, 10, 11, 14}));
+  EXPECT_EQ(watch.pulse_steps, 6);
+  // Then a clear screen and the two empty end lines.
+  EXPECT_EQ(console_.WhereX(), 1);
+  EXPECT_EQ(console_.WhereY(), 4);
+  for (int y = 1; y <= 25; ++y) EXPECT_EQ(console_.RowText(y), std::string(80, ' ')) << "row " << y;
+}
+
+TEST_F(ChartRun, ABreakDuringTheTextPulseEndsWith255AfterThePrompt) {
+  WriteRecord(RecordFileImage("05051960xSample Name"));
+  keys_.StayOpen();
+  HeadingWatch watch(console_);
+  watch.break_at_step = 2;
+  clock_.AddListener(&watch);
+  EXPECT_EQ(RunText(), 255);
+  EXPECT_EQ(watch.pulse_steps, 6) << "the cycle is finished first";
+  // The chart stays, the break mark after the prompt, nothing scrolled.
+  EXPECT_NE(console_.RowText(24).find("Press <ANY KEY> to exit Quorvale^C"), std::string::npos);
+  EXPECT_NE(console_.RowText(1).find("Quorvale v2.2"), std::string::npos);
+}
+
+TEST_F(ChartRun, AFaultyRecordEndsTheTextChartWithItsLine) {
+  WriteRecord(RecordFileImage("0a051960xSample Name"));
+  EXPECT_EQ(RunText(), 1);
+  EXPECT_EQ(console_.RowText(2).rfind("ErrorStat = TRUE --- LINE 160", 0), 0u);
+  EXPECT_TRUE(speaker_.Calls().empty());
 }
 
 TEST(LoadChart, GivesTheChartOrWhatStopsIt) {

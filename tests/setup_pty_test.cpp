@@ -16,187 +16,18 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <vector>
 #include <string>
-#include <utility>
 #include <vector>
+#include <utility>
+
+#include "pty_run.h"
 
 namespace {
 
+using qv::PtyOptions;
+using qv::PtyRun;
+
 namespace fs = std::filesystem;
-
-// How the program is started besides its terminal.
-struct PtyOptions {
-  bool stdin_closed = false;            // input from /dev/null
-  std::optional<std::string> stdin_text;  // input from a pipe holding this
-  const char* term = "xterm-256color";
-  const char* locale = "C.UTF-8";
-  // Run as a job of its own under a stand-in shell, as a shell with job
-  // control runs it, so that it can be stopped (SIGTSTP) and continued.
-  bool as_job = false;
-  std::vector<std::string> args;  // the program's arguments
-};
-
-class PtyRun {
- public:
-  PtyRun(const fs::path& dir, unsigned short cols, unsigned short rows, const PtyOptions& options = {}) {
-    std::vector<std::string> args = options.args;
-    args.insert(args.begin(), "qvsetup");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    winsize ws{};
-    ws.ws_col = cols;
-    ws.ws_row = rows;
-    int in[2] = {-1, -1};
-    if (options.stdin_text && pipe(in) != 0) return;
-    int job[2] = {-1, -1};
-    if (options.as_job && pipe(job) != 0) return;
-    pid_ = forkpty(&fd_, nullptr, nullptr, &ws);
-    if (pid_ == 0 && options.as_job) {
-      // The stand-in shell: the program in a process group of its own, in
-      // the foreground; the shell waits and passes its end on.
-      const pid_t program = fork();
-      if (program > 0) {
-        if (write(job[1], &program, sizeof program) != sizeof program) _exit(125);
-        int status = 0;
-        while (waitpid(program, &status, 0) == program && !WIFEXITED(status) && !WIFSIGNALED(status)) {
-        }
-        if (WIFSIGNALED(status)) {
-          signal(WTERMSIG(status), SIG_DFL);
-          raise(WTERMSIG(status));
-        }
-        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 124);
-      }
-      setpgid(0, 0);
-      signal(SIGTTOU, SIG_IGN);
-      tcsetpgrp(0, getpid());
-      signal(SIGTTOU, SIG_DFL);
-    }
-    if (pid_ == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(126);
-      rlimit no_core{0, 0};
-      setrlimit(RLIMIT_CORE, &no_core);
-      setenv("TERM", options.term, 1);
-      setenv("LC_ALL", options.locale, 1);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      unsetenv("COLORTERM");
-      if (options.stdin_closed) {
-        int null = open("/dev/null", O_RDONLY);
-        dup2(null, 0);
-      }
-      if (options.stdin_text) {
-        close(in[1]);
-        dup2(in[0], 0);
-      }
-      execv(QVSETUP_PATH, argv.data());
-      _exit(127);
-    }
-    if (options.as_job) {
-      close(job[1]);
-      if (read(job[0], &job_, sizeof job_) != sizeof job_) job_ = -1;
-      close(job[0]);
-    }
-    if (options.stdin_text) {
-      close(in[0]);
-      const std::string& text = *options.stdin_text;
-      if (write(in[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) ADD_FAILURE() << "pipe";
-      close(in[1]);
-    }
-  }
-  ~PtyRun() {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (fd_ >= 0) close(fd_);
-  }
-
-  // Reads output until `text` has appeared (true) or the time is up.
-  bool WaitFor(std::string_view text, int timeout_ms = 15000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (out_.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > end || !ReadSome(50)) {
-        if (std::chrono::steady_clock::now() > end) return false;
-      }
-    }
-    return true;
-  }
-  void Send(std::string_view keys) { ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-  void Signal(int sig) { kill(job_ > 0 ? job_ : pid_, sig); }
-  // Resizes the terminal as a window manager does, with the signal.
-  void Resize(unsigned short cols, unsigned short rows) {
-    winsize ws{};
-    ws.ws_col = cols;
-    ws.ws_row = rows;
-    ioctl(fd_, TIOCSWINSZ, &ws);
-    kill(pid_, SIGWINCH);
-  }
-  // Waits until the program, run as a job, has stopped (after SIGTSTP).
-  bool WaitStopped(int timeout_ms = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    const std::string stat = "/proc/" + std::to_string(job_) + "/stat";
-    while (std::chrono::steady_clock::now() < end) {
-      std::ifstream in(stat);
-      std::string pid, name, state;
-      in >> pid >> name >> state;
-      if (state == "T") return true;
-      ReadSome(20);
-    }
-    return false;
-  }
-  // Forgets what was read so far, to look at what comes next.
-  void ClearOutput() { out_.clear(); }
-  // Raw mode as the program sets it: no line editing, no echo.
-  bool Raw() {
-    termios t{};
-    return fd_ >= 0 && tcgetattr(fd_, &t) == 0 && !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO);
-  }
-  void CloseTerminal() {
-    close(fd_);
-    fd_ = -1;
-  }
-
-  // Waits for the program to end; its wait status, or -1 on a time-out.
-  int Finish(int timeout_ms = 15000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    for (;;) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        reaped_ = true;
-        while (ReadSome(0)) {
-        }
-        return status;
-      }
-      if (std::chrono::steady_clock::now() > end) return -1;
-      if (!ReadSome(20)) usleep(20000);
-    }
-  }
-  // The terminal modes as the program left them.
-  bool ModesRestored() {
-    termios t{};
-    if (fd_ < 0 || tcgetattr(fd_, &t) != 0) return false;
-    return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG);
-  }
-  const std::string& Output() const { return out_; }
-
- private:
-  bool ReadSome(int timeout_ms) {
-    if (fd_ < 0) return false;
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, timeout_ms) <= 0) return false;
-    char buf[4096];
-    ssize_t n = read(fd_, buf, sizeof buf);
-    if (n <= 0) return false;
-    out_.append(buf, static_cast<size_t>(n));
-    return true;
-  }
-  pid_t pid_ = -1;
-  pid_t job_ = -1;  // the program, when run as a job
-  int fd_ = -1;
-  bool reaped_ = false;
-  std::string out_;
-};
 
 class SetupPtyTest : public ::testing::Test {
  protected:
@@ -216,7 +47,7 @@ class SetupPtyTest : public ::testing::Test {
 };
 
 TEST_F(SetupPtyTest, TypedEntryBecomesTheRecord) {
-  PtyRun run(dir_, 80, 25);
+  PtyRun run(dir_, QVSETUP_PATH, PtyOptions{});
   ASSERT_TRUE(run.WaitFor("Please enter your first & last name: ")) << run.Output();
   // Backspace, a cursor key and a function key on the way.
   run.Send("Xy\x7f\x7fSample\x1b[D\x1bOP Name\r");
@@ -252,7 +83,7 @@ void TypeEntry(PtyRun& run, const char* name, const char* month, const char* day
 
 TEST_F(SetupPtyTest, FileOptionWritesTheRecordThere) {
   fs::create_directory(dir_ / "people");
-  PtyRun run(dir_, 80, 25, PtyOptions{.args = {"--file", "people/anna.cfg"}});
+  PtyRun run(dir_, QVSETUP_PATH, PtyOptions{.args = {"--file", "people/anna.cfg"}});
   TypeEntry(run, "Anna Example", "03", "14", "1971");
   ASSERT_TRUE(run.WaitFor("Operation Complete!")) << "the completion check finds the file it wrote";
   run.Send("x");
@@ -266,7 +97,7 @@ TEST_F(SetupPtyTest, FileOptionWritesTheRecordThere) {
   EXPECT_FALSE(RecordExists());
 
   // A folder that is not there: the old error number, nothing written.
-  PtyRun lost(dir_, 80, 25, PtyOptions{.args = {"--file=nowhere/bob.cfg"}});
+  PtyRun lost(dir_, QVSETUP_PATH, PtyOptions{.args = {"--file=nowhere/bob.cfg"}});
   TypeEntry(lost, "Bob", "01", "02", "1980");
   const int lost_status = lost.Finish();
   ASSERT_TRUE(WIFEXITED(lost_status)) << lost_status;
@@ -277,7 +108,7 @@ TEST_F(SetupPtyTest, FileOptionWritesTheRecordThere) {
 TEST_F(SetupPtyTest, WrongArgumentsEndWithTwo) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--file"}, {"--file="}, {"--bogus"}, {"--file", "a.cfg", "extra"}}) {
-    PtyRun run(dir_, 80, 25, PtyOptions{.args = args});
+    PtyRun run(dir_, QVSETUP_PATH, PtyOptions{.args = args});
     const int status = run.Finish();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 2) << args[0];
@@ -286,7 +117,7 @@ TEST_F(SetupPtyTest, WrongArgumentsEndWithTwo) {
 }
 
 TEST_F(SetupPtyTest, CtrlCEndsWith255AndWritesNothing) {
-  PtyRun run(dir_, 80, 25);
+  PtyRun run(dir_, QVSETUP_PATH, PtyOptions{});
   ASSERT_TRUE(run.WaitFor("first & last name"));
   run.Send("Sam\x03");
   const int status = run.Finish();
@@ -298,7 +129,7 @@ TEST_F(SetupPtyTest, CtrlCEndsWith255AndWritesNothing) {
 }
 
 TEST_F(SetupPtyTest, EndedInputEndsWithoutARecord) {
-  PtyRun run(dir_, 80, 25, PtyOptions{.stdin_closed = true});
+  PtyRun run(dir_, QVSETUP_PATH, PtyOptions{.stdin_closed = true});
   const int status = run.Finish();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -307,7 +138,7 @@ TEST_F(SetupPtyTest, EndedInputEndsWithoutARecord) {
 }
 
 TEST_F(SetupPtyTest, ClosedTerminalEndsTheProgram) {
-  PtyRun run(dir_, 80, 25);
+  PtyRun run(dir_, QVSETUP_PATH, PtyOptions{});
   ASSERT_TRUE(run.WaitFor("first & last name"));
   run.Send("Sam");
   run.CloseTerminal();
@@ -319,7 +150,7 @@ TEST_F(SetupPtyTest, ClosedTerminalEndsTheProgram) {
 
 TEST_F(SetupPtyTest, TerminationSignalsPutTheTerminalBack) {
   for (int sig : {SIGTERM, SIGSEGV}) {
-    PtyRun run(dir_, 80, 25);
+    PtyRun run(dir_, QVSETUP_PATH, PtyOptions{});
     ASSERT_TRUE(run.WaitFor("first & last name"));
     run.Signal(sig);
     const int status = run.Finish();
@@ -330,7 +161,7 @@ TEST_F(SetupPtyTest, TerminationSignalsPutTheTerminalBack) {
 }
 
 TEST_F(SetupPtyTest, SmallTerminalGetsOneMessageAndNothingDrawn) {
-  PtyRun run(dir_, 70, 20);
+  PtyRun run(dir_, QVSETUP_PATH, PtyOptions{.cols = 70, .rows = 20});
   const int status = run.Finish();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -339,7 +170,7 @@ TEST_F(SetupPtyTest, SmallTerminalGetsOneMessageAndNothingDrawn) {
 }
 
 TEST_F(SetupPtyTest, PipedEntryWritesTheRecordAndEndsWellWhenTheInputEnds) {
-  PtyRun run(dir_, 80, 25, PtyOptions{.stdin_text = "Piped Name\r05\r05\r1960\r"});
+  PtyRun run(dir_, QVSETUP_PATH, PtyOptions{.stdin_text = "Piped Name\r05\r05\r1960\r"});
   const int status = run.Finish();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -348,7 +179,7 @@ TEST_F(SetupPtyTest, PipedEntryWritesTheRecordAndEndsWellWhenTheInputEnds) {
 }
 
 TEST_F(SetupPtyTest, AltWithAKeyIsIgnoredByTheFormAndEscStillClears) {
-  PtyRun run(dir_, 80, 25);
+  PtyRun run(dir_, QVSETUP_PATH, PtyOptions{});
   ASSERT_TRUE(run.WaitFor("first & last name"));
   usleep(300000);  // the chirp
   run.Send("Junk\x1b");  // a lone Esc clears the line
@@ -367,7 +198,7 @@ TEST_F(SetupPtyTest, AltWithAKeyIsIgnoredByTheFormAndEscStillClears) {
 }
 
 TEST_F(SetupPtyTest, SuspendAndResumeTakeRawModeBackAndDrawAgain) {
-  PtyRun run(dir_, 80, 25, PtyOptions{.as_job = true});
+  PtyRun run(dir_, QVSETUP_PATH, PtyOptions{.as_job = true});
   ASSERT_TRUE(run.WaitFor("first & last name"));
   usleep(300000);  // the chirp
   run.Send("Sam");
@@ -387,7 +218,7 @@ TEST_F(SetupPtyTest, SuspendAndResumeTakeRawModeBackAndDrawAgain) {
 }
 
 TEST_F(SetupPtyTest, ResizingBelow80x25ShowsANoticeAndGrowingBackDrawsTheForm) {
-  PtyRun run(dir_, 80, 25);
+  PtyRun run(dir_, QVSETUP_PATH, PtyOptions{});
   ASSERT_TRUE(run.WaitFor("first & last name"));
   usleep(300000);  // the chirp
   run.Send("Sam");
@@ -409,7 +240,7 @@ TEST_F(SetupPtyTest, ResizingBelow80x25ShowsANoticeAndGrowingBackDrawsTheForm) {
 
 TEST_F(SetupPtyTest, TerminalsThatCannotShowTheForm) {
   {
-    PtyRun run(dir_, 80, 25, PtyOptions{.term = "dumb"});
+    PtyRun run(dir_, QVSETUP_PATH, PtyOptions{.term = "dumb"});
     const int status = run.Finish();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -418,7 +249,7 @@ TEST_F(SetupPtyTest, TerminalsThatCannotShowTheForm) {
   }
   {
     // A locale without UTF-8: the frame and texts in plain ASCII.
-    PtyRun run(dir_, 80, 25, PtyOptions{.locale = "C"});
+    PtyRun run(dir_, QVSETUP_PATH, PtyOptions{.locale = "C"});
     ASSERT_TRUE(run.WaitFor("first & last name"));
     ASSERT_TRUE(run.WaitFor("########"));
     run.Send("\x03");

@@ -3,6 +3,7 @@
 // heading's colour that keeps the chart alive until a key is pressed.
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "platform/clock.h"
 #include "platform/control.h"
@@ -24,9 +25,14 @@ inline constexpr int kPaletteWhite = 63;
 inline constexpr std::array<int, 6> kPulseCycle{63, 62, 59, 58, 59, 62};
 inline constexpr int kPulseStepMs = 150;
 
+// What glows: given each EGA palette value in turn. On the graphics screen
+// it is palette entry 11; the text screen recolours its heading.
+using Glow = std::function<void(int palette_value)>;
+
 // Two frequency sweeps of 1 ms tones (2000 down to 1700 Hz, then 1600 up to
 // 2100 Hz) framed by palette flashes; ends in silence with entry 11 yellow.
 void PlayFanfare(Graph& graph, Speaker& speaker, Clock& clock);
+void PlayFanfare(const Glow& glow, Speaker& speaker, Clock& clock);
 
 // Pulses palette entry 11 through whole cycles, sleeping between steps,
 // until a key is waiting after a cycle; reads that key and returns it. It
@@ -34,5 +40,6 @@ void PlayFanfare(Graph& graph, Speaker& speaker, Clock& clock);
 // holds a request to end (a closed window); then it reads nothing and
 // gives 0.
 uint8_t PulseUntilKey(Graph& graph, Clock& clock, Keyboard& keyboard, const ProgramControl* control = nullptr);
+uint8_t PulseUntilKey(const Glow& glow, Clock& clock, Keyboard& keyboard, const ProgramControl* control = nullptr);
 
 }  // namespace qv

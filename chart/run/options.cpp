@@ -1,5 +1,7 @@
 #include "chart/run/options.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "chart/core/outlook.h"
@@ -7,13 +9,15 @@
 namespace qv {
 
 const char* const kChartUsage =
-    "Usage: qvchart [--date YYYY-MM-DD] [--report | --json] [--snapshot FILE.png]\n"
-    "       qvchart --outlook [--days N] [--compare FILE] [--snapshot FILE.png]\n"
+    "Usage: qvchart [--date YYYY-MM-DD] [--show HOW] [--report | --json] [--snapshot FILE.png]\n"
+    "       qvchart --outlook [--days N] [--compare FILE] [--show HOW] [--snapshot FILE.png]\n"
     "       qvchart --report | --json [--days N] [--compare FILE] [--ics FILE.ics]\n"
-    "       qvchart ... --desktop\n"
+    "       qvchart ... --file FILE | --desktop\n"
     "\n"
     "Shows the day's biorhythm chart for the person stored in QV_CYC.CFG in the\n"
-    "current folder (written by qvsetup).\n"
+    "current folder (written by qvsetup): in a window where there is a display,\n"
+    "else in the terminal, as pictures where the terminal shows them, else as\n"
+    "a text screen.\n"
     "\n"
     "  --date YYYY-MM-DD   use this date instead of today's (years 1 to 9999)\n"
     "  --report            print the day's chart as text, no graphics\n"
@@ -28,6 +32,12 @@ const char* const kChartUsage =
     "                      (with --outlook, --report or --json)\n"
     "  --desktop           keep the record in $XDG_DATA_HOME/quorvale instead of the\n"
     "                      current folder, as the desktop menu entry does\n"
+    "  --show HOW          show the chart this way instead of the one chosen:\n"
+    "                        window    in a window (needs a display)\n"
+    "                        pictures  as pictures in the terminal\n"
+    "                        kitty, sixel, iterm2\n"
+    "                                  the same, in this kind of terminal pictures\n"
+    "                        text      as an 80 x 25 text screen in the terminal\n"
     "  -h, --help          show this help\n"
     "  --version           show the version\n";
 
@@ -72,6 +82,15 @@ std::string CheckOutlookOptions(ChartOptions& o) {
   if (o.outlook && o.days == 0) o.days = kOutlookPageDaysDefault;
   return {};
 }
+
+struct ShowName {
+  std::string_view name;
+  ChartShow show;
+};
+constexpr ShowName kShowNames[] = {
+    {"window", ChartShow::kWindow}, {"pictures", ChartShow::kPictures}, {"kitty", ChartShow::kKitty},
+    {"sixel", ChartShow::kSixel},   {"iterm2", ChartShow::kIterm2},     {"text", ChartShow::kText},
+};
 
 }  // namespace
 
@@ -138,6 +157,13 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
     } else if (arg == "--ics" || arg == "--file" || arg == "--compare") {
       if (!take_value() || value.empty()) return fail("option " + arg + " needs a file name");
       (arg == "--ics" ? o.ics_path : arg == "--file" ? o.record_path : o.compare_path) = value;
+    } else if (arg == "--show") {
+      const std::string choices = "window, pictures, kitty, sixel, iterm2 or text";
+      if (!take_value()) return fail("option --show needs one of " + choices);
+      const auto* found = std::find_if(std::begin(kShowNames), std::end(kShowNames),
+                                       [&value](const ShowName& n) { return n.name == value; });
+      if (found == std::end(kShowNames)) return fail("'" + value + "' is not a way to show the chart; use " + choices);
+      o.show = found->show;
     } else {
       return fail("unknown option '" + std::string(argv[i]) + "'");
     }
@@ -146,6 +172,8 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
     return fail(std::string("--snapshot draws the chart; it cannot be used with ") +
                 (o.mode == ChartMode::kJson ? "--json" : "--report"));
   if (std::string problem = CheckOutlookOptions(o); !problem.empty()) return fail(std::move(problem));
+  if (o.show != ChartShow::kAuto && (o.mode != ChartMode::kChart || !o.snapshot_path.empty()))
+    return fail("--show cannot be used with --report, --json or --snapshot");
   return parsed;
 }
 

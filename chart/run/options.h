@@ -9,8 +9,14 @@ namespace qv {
 
 enum class ChartMode { kChart, kReport, kJson };
 
+// Where the chart run is shown (--show): chosen from what is at hand, in a
+// window, as pictures in the terminal (of the kind the terminal shows, or
+// of a named kind), or as a text screen.
+enum class ChartShow { kAuto, kWindow, kPictures, kKitty, kSixel, kIterm2, kText };
+
 struct ChartOptions {
   ChartMode mode = ChartMode::kChart;
+  ChartShow show = ChartShow::kAuto;
   std::optional<Date> date;   // --date: replaces today's date
   std::string snapshot_path;  // --snapshot: headless run, picture out
   bool outlook = false;       // --outlook: the outlook page instead of the day's chart

@@ -10,6 +10,7 @@
 #include "chart/draw/intro.h"
 #include "chart/draw/screen.h"
 #include "chart/draw/startup.h"
+#include "chart/draw/text_chart.h"
 #include "chart/draw/textmode.h"
 #include "chart/run/outlook_run.h"
 #include "platform/clock.h"
@@ -77,6 +78,46 @@ int FailInGraphics(ChartDevices& d, const std::vector<std::string>& lines, int c
   d.graph->CloseGraph();
   for (const std::string& line : lines) Say(d, line);
   return code;
+}
+
+// The record read and computed once the presence check has passed; a
+// record gone since then fails like a file that cannot be opened.
+ChartLoad LoadPresentChart(ChartDevices& d) {
+  ChartLoad load = LoadChart(*d.record, d.clock->GetDate());
+  if (load.status == ChartLoad::Status::kMissing) {
+    load.status = ChartLoad::Status::kFailed;
+    load.lines = {RuntimeErrorReport(2, 0, 0)};
+    load.exit_code = 2;
+  }
+  return load;
+}
+
+// Pulses until the key that ends the run; no key that can come counts as
+// the end of the input.
+void PulseUntilTheKey(ChartDevices& d, const Glow& glow) {
+  PulseKeys keys(*d.keys, d.console);
+  PulseUntilKey(glow, *d.clock, keys, d.control);
+  if (!keys.Read() && !d.control->EndRequested()) d.control->RequestInputEnded();
+}
+
+// The chart as a text screen.
+int RunTextChart(ChartDevices& d) {
+  ProgramControl& control = *d.control;
+  Console& con = *d.console;
+  const ChartLoad load = LoadPresentChart(d);
+  if (load.status != ChartLoad::Status::kOk) {
+    for (const std::string& line : load.lines) Say(d, line);
+    return control.Aborted() ? control.ExitCode() : load.exit_code;
+  }
+  DrawTextChart(con, load.data);
+  const Glow glow = [&con](int value) { GlowTextChart(con, value); };
+  PlayFanfare(glow, *d.speaker, *d.clock);
+  PulseUntilTheKey(d, glow);
+  if (control.Aborted()) return control.ExitCode();
+  con.NormVideo();
+  con.ClrScr();
+  WriteEndLines(con, "", "");
+  return control.Aborted() ? control.ExitCode() : 0;
 }
 
 // The picture goes to a temp file beside the target and replaces it only
@@ -166,6 +207,8 @@ int RunChart(ChartDevices& d) {
     return control.Aborted() ? control.ExitCode() : code;
   }
 
+  if (d.text_chart && d.console) return RunTextChart(d);
+
   // Graphics start-up.
   const StartupResult start = StartChartGraphics(*d.graph);
   if (!start.ok) {
@@ -179,11 +222,7 @@ int RunChart(ChartDevices& d) {
     line1 = kWrongVideo1;
     line2 = kWrongVideo2;
   } else {
-    ChartLoad load = LoadChart(*d.record, d.clock->GetDate());
-    if (load.status == ChartLoad::Status::kMissing) {  // gone since the presence check
-      load.lines = {RuntimeErrorReport(2, 0, 0)};
-      load.exit_code = 2;
-    }
+    const ChartLoad load = LoadPresentChart(d);
     if (load.status != ChartLoad::Status::kOk) return FailInGraphics(d, load.lines, load.exit_code);
 
     RunIntroAnimation(*d.graph, *d.clock, &control);
@@ -203,9 +242,8 @@ int RunChart(ChartDevices& d) {
       return 1;
     }
   } else if (!control.EndRequested()) {
-    PulseKeys keys(*d.keys, d.console);
-    PulseUntilKey(*d.graph, *d.clock, keys, &control);
-    if (!keys.Read() && !control.EndRequested()) control.RequestInputEnded();
+    Graph& g = *d.graph;
+    PulseUntilTheKey(d, [&g](int value) { g.SetPalette(kPulseEntry, value); });
   }
 
   if (control.Aborted()) {

@@ -38,6 +38,9 @@ struct ChartDevices {
   // instead of the day's chart; `compare` adds a second person to it.
   int outlook_days = 0;
   const ChartData* compare = nullptr;
+  // The chart as a text screen on the console instead of graphics (needs
+  // the console; the graph is not used).
+  bool text_chart = false;
 };
 
 // The record read and the chart computed for a day: what the run and the
@@ -74,7 +77,9 @@ int WriteOutput(std::string_view text, std::FILE* out, std::FILE* err);
 // The run itself: presence check, graphics start, record, computing, intro,
 // chart, fanfare, pulse, shutdown and end lines. Returns the exit code. A
 // request to end (the break key, the end of the input, a closed window) is
-// acted on at the next step.
+// acted on at the next step. With `text_chart` the chart is the text screen:
+// presence check, record, computing, the screen, fanfare, pulse of its
+// heading, a cleared screen and the end lines.
 int RunChart(ChartDevices& devices);
 
 }  // namespace qv
