@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -431,6 +432,27 @@ TEST(ChartOptions, OutlookOptionsAndTheirLimits) {
   const ParsedOptions parsed = ParseChartOptions(5, argv);
   EXPECT_EQ(parsed.options.record_path, "people/anna.cfg");
   EXPECT_EQ(parsed.options.compare_path, "bob.cfg");
+}
+
+TEST_F(ChartRun, TheTextOutlookPagesOnAKeyAndEndsAfterTheLast) {
+  WriteRecord(RecordFileImage("05051960xSample Name"));
+  outlook_days_ = 40;  // three pages
+  for (uint8_t k : {'a', 'b', 'c'}) keys_.Queue().Push(k);
+  keys_.Queue().Push('d');  // left over: the last page took the third key
+  EXPECT_EQ(RunText(), 0);
+  EXPECT_EQ(keys_.Queue().Size(), 1u);
+  EXPECT_EQ(console_.WhereY(), 4) << "the end lines, as after the chart";
+  ASSERT_GE(speaker_.Calls().size(), 803u) << "the fanfare, once";
+  EXPECT_EQ(std::count(speaker_.Calls().begin(), speaker_.Calls().end(), 2100), 1);
+}
+
+TEST_F(ChartRun, EscEndsTheTextOutlookAtOnce) {
+  WriteRecord(RecordFileImage("05051960xSample Name"));
+  outlook_days_ = 62;
+  keys_.Queue().Push(27);
+  keys_.Queue().Push('x');
+  EXPECT_EQ(RunText(), 0);
+  EXPECT_EQ(keys_.Queue().Size(), 1u);
 }
 
 }  // namespace

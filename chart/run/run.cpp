@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "chart/core/compute.h"
@@ -10,7 +11,10 @@
 #include "chart/draw/intro.h"
 #include "chart/draw/screen.h"
 #include "chart/draw/startup.h"
+#include "chart/core/outlook.h"
+#include "chart/core/outlook_report.h"
 #include "chart/draw/text_chart.h"
+#include "chart/draw/text_outlook.h"
 #include "chart/draw/textmode.h"
 #include "chart/run/outlook_run.h"
 #include "platform/clock.h"
@@ -94,10 +98,36 @@ ChartLoad LoadPresentChart(ChartDevices& d) {
 
 // Pulses until the key that ends the run; no key that can come counts as
 // the end of the input.
-void PulseUntilTheKey(ChartDevices& d, const Glow& glow) {
+uint8_t PulseUntilTheKey(ChartDevices& d, const Glow& glow) {
   PulseKeys keys(*d.keys, d.console);
-  PulseUntilKey(glow, *d.clock, keys, d.control);
+  const uint8_t key = PulseUntilKey(glow, *d.clock, keys, d.control);
   if (!keys.Read() && !d.control->EndRequested()) d.control->RequestInputEnded();
+  return key;
+}
+
+// The days ahead as a text screen, a page at a time: a key shows the next
+// page, Esc or a key on the last page ends it.
+int RunTextOutlook(ChartDevices& d, const ChartData& data) {
+  ProgramControl& control = *d.control;
+  Console& con = *d.console;
+  const PersonOutlook first{data, ComputeOutlook(data, d.outlook_days)};
+  std::optional<PersonOutlook> second;
+  if (d.compare) second = PersonOutlook{*d.compare, ComputeOutlook(*d.compare, d.outlook_days)};
+  const TextOutlook outlook = MakeTextOutlook(first, second ? &*second : nullptr);
+  const Glow glow = [&con](int value) { GlowTextOutlook(con, value); };
+  for (int page = 0; page < outlook.Pages(); ++page) {
+    DrawTextOutlookPage(con, outlook, page);
+    if (page == 0) PlayFanfare(glow, *d.speaker, *d.clock);
+    const uint8_t key = PulseUntilTheKey(d, glow);
+    if (control.EndRequested()) break;
+    if (key == 0 && d.keys->KeyPressed()) d.keys->ReadKey();  // the second code of an extended key
+    if (key == 27) break;
+  }
+  if (control.Aborted()) return control.ExitCode();
+  con.NormVideo();
+  con.ClrScr();
+  WriteEndLines(con, "", "");
+  return control.Aborted() ? control.ExitCode() : 0;
 }
 
 // The chart as a text screen.
@@ -109,6 +139,7 @@ int RunTextChart(ChartDevices& d) {
     for (const std::string& line : load.lines) Say(d, line);
     return control.Aborted() ? control.ExitCode() : load.exit_code;
   }
+  if (d.outlook_days > 0) return RunTextOutlook(d, load.data);
   DrawTextChart(con, load.data);
   const Glow glow = [&con](int value) { GlowTextChart(con, value); };
   PlayFanfare(glow, *d.speaker, *d.clock);

@@ -1,0 +1,164 @@
+#include "chart/draw/text_outlook.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "chart/core/outlook.h"
+#include "chart/draw/screen.h"
+#include "chart/draw/text_chart.h"
+#include "common/cp437.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kBlack = 0, kBlue = 1, kLightBlue = 9, kLightGreen = 10, kLightRed = 12;
+constexpr int kYellow = 14, kWhite = 15, kRed = 4, kLightMagenta = 13;
+constexpr int kGlowColour = 11;
+
+constexpr int kHeadingRow = 1;
+constexpr int kTitleRow = 2;
+constexpr int kRangeRow = 3;
+constexpr int kTableRow = 5;
+constexpr int kSummaryRow = 24;
+constexpr int kPromptRow = 25;
+// Table rows from kTableRow up to this one.
+constexpr int kLastTableRow = 22;
+
+std::string Heading() { return std::string(" ") + kProductWord + " " + kHeadingVersion + " "; }
+
+int HeadingColumn() { return (kConsoleCols - static_cast<int>(Heading().size())) / 2 + 1; }
+
+void Put(Console& con, int x, int y, int fg, int bg, std::string_view text) {
+  con.GotoXY(x, y);
+  con.TextColor(fg);
+  con.TextBackground(bg);
+  con.Write(text);
+}
+
+// Plain text is white on black, never the normal attribute (light grey on
+// black), which a terminal shows in its own colours: the screen looks the
+// same on a light terminal as on a dark one.
+constexpr int kText = kWhite;
+
+// A row of the table: white, with each cycle's column in that cycle's
+// colour (as the curves of the outlook page) and the critical mark in the
+// colour of its kind. The columns are found under the header's words.
+struct Columns {
+  std::vector<std::pair<int, int>> spans;  // first and last column, cycle colour in `colours`
+  std::vector<int> colours;
+  int critical_from = -1;
+};
+
+Columns ColumnsOf(const std::vector<OutlookRow>& header) {
+  Columns c;
+  if (header.empty()) return c;
+  const std::string& words = header.back().text;
+  static constexpr std::pair<std::string_view, int> kCycleWords[] = {
+      {"Phys", kLightRed}, {"Emot", kLightGreen}, {"Intl", kLightBlue}};
+  for (const auto& [word, colour] : kCycleWords) {
+    for (size_t at = words.find(word); at != std::string::npos; at = words.find(word, at + 1)) {
+      c.spans.emplace_back(static_cast<int>(at) - 1, static_cast<int>(at) + 3);
+      c.colours.push_back(colour);
+    }
+  }
+  const size_t crit = words.find("Crit");
+  if (crit != std::string::npos) c.critical_from = static_cast<int>(crit);
+  return c;
+}
+
+int CriticalColour(int critical) {
+  switch (critical) {
+    case 1: return kYellow;
+    case 2: return kLightMagenta;
+    default: return kWhite;
+  }
+}
+
+void DrawDayRow(Console& con, const Columns& columns, const OutlookRow& row, int y) {
+  const std::string& text = row.text;
+  auto segment = [&](int from, int to) { return text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)); };
+  const int width = static_cast<int>(std::min<size_t>(text.size(), kConsoleCols));
+  Put(con, 1, y, kText, kBlack, text.substr(0, static_cast<size_t>(width)));
+  for (size_t i = 0; i < columns.spans.size(); ++i) {
+    const auto [from, to] = columns.spans[i];
+    if (from < 0 || to >= width) continue;
+    Put(con, from + 1, y, columns.colours[i], kBlack, segment(from, to + 1));
+  }
+  if (row.critical > 0 && columns.critical_from >= 0 && columns.critical_from < width) {
+    // The first person's mark; a triple one blinks on red.
+    const size_t end = std::min<size_t>(static_cast<size_t>(columns.critical_from) + 7, static_cast<size_t>(width));
+    const int bg = row.critical == 3 ? kRed : kBlack;
+    Put(con, columns.critical_from + 1, y, CriticalColour(row.critical) + (row.critical == 3 ? 16 : 0), bg,
+        segment(columns.critical_from, static_cast<int>(end)));
+    con.TextBackground(kBlack);
+  }
+}
+
+// The table's texts come as UTF-8 (names may hold more than ASCII); the
+// screen takes code page 437.
+std::string ForScreen(const std::string& utf8) {
+  const std::optional<std::string> bytes = Utf8ToCp437(utf8);
+  return bytes ? *bytes : utf8;
+}
+
+}  // namespace
+
+int TextOutlook::Pages() const {
+  if (rows_per_page <= 0 || days.empty()) return 1;
+  return static_cast<int>((days.size() + static_cast<size_t>(rows_per_page) - 1) / static_cast<size_t>(rows_per_page));
+}
+
+TextOutlook MakeTextOutlook(const PersonOutlook& first, const PersonOutlook* second) {
+  TextOutlook t;
+  for (OutlookRow& row : OutlookTable(first, second)) {
+    row.text = ForScreen(row.text);
+    (row.is_day ? t.days : t.header).push_back(std::move(row));
+  }
+  t.rows_per_page = kLastTableRow - kTableRow + 1 - static_cast<int>(t.header.size());
+  const Outlook& o = first.outlook;
+  if (!o.days.empty()) {
+    t.title = "BioRhythm Outlook for " + first.chart.person.name;
+    if (second) t.title += " and " + second->chart.person.name;
+    t.range = IsoDate(o.days.front().date) + " to " + IsoDate(o.days.back().date) + ", " +
+              std::to_string(o.days.size()) + (o.days.size() == 1 ? " day" : " days");
+  }
+  t.summary = "Critical days: " + std::to_string(o.singles) + " single, " + std::to_string(o.doubles) + " double, " +
+              std::to_string(o.triples) + " triple";
+  if (o.next_triple) t.summary += ";  next triple: " + IsoDate(o.next_triple->date);
+  return t;
+}
+
+void DrawTextOutlookPage(Console& con, const TextOutlook& t, int page) {
+  con.TextColor(kText);
+  con.TextBackground(kBlack);
+  con.ClrScr();
+  Put(con, 1, kHeadingRow, kText, kBlue, std::string(kConsoleCols, ' '));
+  Put(con, HeadingColumn(), kHeadingRow, kGlowColour, kBlue, Heading());
+  auto centred = [&con](int y, int fg, const std::string& text) {
+    Put(con, std::max(1, (kConsoleCols - static_cast<int>(text.size())) / 2 + 1), y, fg, kBlack,
+        text.substr(0, kConsoleCols));
+  };
+  centred(kTitleRow, kYellow, t.title);
+  centred(kRangeRow, kText, t.range);
+  int y = kTableRow;
+  for (const OutlookRow& row : t.header) Put(con, 1, y++, kWhite, kBlack, row.text.substr(0, kConsoleCols));
+  const Columns columns = ColumnsOf(t.header);
+  const size_t first = static_cast<size_t>(page) * static_cast<size_t>(std::max(t.rows_per_page, 1));
+  for (size_t i = first; i < t.days.size() && y <= kLastTableRow; ++i) DrawDayRow(con, columns, t.days[i], y++);
+  Put(con, 1, kSummaryRow, kText, kBlack, t.summary.substr(0, kConsoleCols));
+  const bool last = page + 1 >= t.Pages();
+  const std::string prompt = last ? kExitPrompt
+                                  : "Page " + std::to_string(page + 1) + " of " + std::to_string(t.Pages()) +
+                                        ": press <ANY KEY> for the next, Esc to exit";
+  Put(con, (kConsoleCols - static_cast<int>(prompt.size())) / 2 + 1, kPromptRow, kText, kBlack, prompt);
+}
+
+void GlowTextOutlook(Console& con, int palette_value) {
+  const int colour = TextColourForPalette(palette_value);
+  Put(con, HeadingColumn(), kHeadingRow, colour, kBlue, Heading());
+  con.TextBackground(kBlack);
+}
+
+}  // namespace qv

@@ -1,0 +1,33 @@
+#pragma once
+// The days ahead as an 80 x 25 text screen, for terminals that show no
+// pictures: the outlook's table in colour, one line a day, a page at a time,
+// under a heading that glows as the chart's does.
+#include <string>
+#include <vector>
+
+#include "chart/core/outlook_report.h"
+#include "platform/console.h"
+
+namespace qv {
+
+// The outlook cut into pages of the screen's table rows.
+struct TextOutlook {
+  std::vector<OutlookRow> header;  // the table's header rows
+  std::vector<OutlookRow> days;    // one row a day
+  std::string title;               // who
+  std::string range;               // which days
+  std::string summary;             // the critical days by kind and the next triple one
+  int rows_per_page = 0;
+  int Pages() const;
+};
+TextOutlook MakeTextOutlook(const PersonOutlook& first, const PersonOutlook* second = nullptr);
+
+// Draws page `page` (from 0): the glowing heading (light cyan, 11), the
+// title, the header rows and that page's days, the summary and the prompt:
+// the next page, or the end on the last one.
+void DrawTextOutlookPage(Console& console, const TextOutlook& outlook, int page);
+
+// Recolours the heading to show an EGA palette value.
+void GlowTextOutlook(Console& console, int palette_value);
+
+}  // namespace qv

@@ -1,0 +1,70 @@
+// The days ahead as a text screen: the pages, the rows, their colours.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "chart/core/compute.h"
+#include "chart/core/outlook.h"
+#include "chart/draw/text_outlook.h"
+#include "platform/headless.h"
+
+namespace qv {
+namespace {
+
+PersonOutlook Sample(int days) {
+  const ChartData chart = ComputeChartFromRecord("05051960xSample Name", MakeDate(1993, 6, 10)).data;
+  return PersonOutlook{chart, ComputeOutlook(chart, days)};
+}
+
+TEST(TextOutlook, PagesHoldEveryDayOnceInOrder) {
+  struct Case {
+    int days;
+    int pages;
+  };
+  for (const Case c : {Case{1, 1}, Case{17, 1}, Case{18, 2}, Case{40, 3}, Case{62, 4}}) {
+    const TextOutlook t = MakeTextOutlook(Sample(c.days));
+    EXPECT_EQ(t.Pages(), c.pages) << c.days;
+    ScriptedKeyboard keys;
+    ProgramControl control;
+    Console con(keys, control);
+    std::string seen;
+    for (int page = 0; page < t.Pages(); ++page) {
+      DrawTextOutlookPage(con, t, page);
+      for (int y = 1; y <= kConsoleRows; ++y)
+        if (con.RowText(y).rfind("1993-", 0) == 0) seen += con.RowText(y).substr(0, 10) + " ";
+    }
+    std::string want;
+    for (const OutlookDay& d : Sample(c.days).outlook.days) want += IsoDate(d.date) + " ";
+    EXPECT_EQ(seen, want) << c.days;
+  }
+}
+
+TEST(TextOutlook, AScreenOfColouredColumnsAndMarkedCriticalDays) {
+  ScriptedKeyboard keys;
+  ProgramControl control;
+  Console con(keys, control);
+  const TextOutlook t = MakeTextOutlook(Sample(31));
+  DrawTextOutlookPage(con, t, 0);
+  EXPECT_NE(con.RowText(1).find("Quorvale v2.2"), std::string::npos);
+  EXPECT_NE(con.RowText(2).find("BioRhythm Outlook for Sample Name"), std::string::npos);
+  EXPECT_NE(con.RowText(3).find("1993-06-10 to 1993-07-10, 31 days"), std::string::npos);
+  EXPECT_EQ(con.RowText(25).find("Page 1 of 2"), 13u);
+  // 1993-06-15: the intellectual cycle is critical (row 6 + 5 of the days).
+  int row = 0;
+  for (int y = 1; y <= kConsoleRows; ++y)
+    if (con.RowText(y).rfind("1993-06-15", 0) == 0) row = y;
+  ASSERT_GT(row, 0);
+  const std::string text = con.RowText(row);
+  EXPECT_EQ(con.At(static_cast<int>(text.find("-67")) + 1, row).attr.fg, 12) << "physical in light red";
+  EXPECT_EQ(con.At(static_cast<int>(text.find("-29")) + 1, row).attr.fg, 10) << "emotional in light green";
+  EXPECT_EQ(con.At(static_cast<int>(text.find('*')) + 1, row).attr.fg, 14) << "a single critical day in yellow";
+  // No cell in the normal attribute, which a terminal would show in its own colours.
+  for (int y = 1; y <= kConsoleRows; ++y)
+    for (int x = 1; x <= kConsoleCols; ++x) ASSERT_FALSE(con.At(x, y).attr == con.Normal()) << x << "," << y;
+  // The last page asks for the key that ends it.
+  DrawTextOutlookPage(con, t, 1);
+  EXPECT_NE(con.RowText(25).find("Press <ANY KEY> to exit Quorvale"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv
