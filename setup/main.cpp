@@ -15,6 +15,7 @@
 #include "platform/control.h"
 #include "platform/data_folder.h"
 #include "platform/files.h"
+#include "platform/output.h"
 #include "platform/input_hub.h"
 #include "platform/real_clock.h"
 #include "platform/sdl_module.h"
@@ -38,14 +39,7 @@ constexpr const char* kUsage =
     "  --version    the version\n";
 
 // Writes a text for the user to stdout; a failed write is said on stderr.
-int Say(const std::string& text) {
-  errno = 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  if (std::fflush(stdout) == 0 && written) return 0;
-  const int cause = errno;
-  std::fprintf(stderr, "qvsetup: cannot write the output: %s\n", cause != 0 ? std::strerror(cause) : "write error");
-  return 1;
-}
+int Say(const std::string& text) { return qv::WriteOutput(text, stdout, stderr, "qvsetup"); }
 
 qv::SetupFiles RecordFileServices(const std::string& path) {
   qv::SetupFiles files;

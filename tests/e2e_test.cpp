@@ -155,16 +155,25 @@ TEST_F(QvchartRun, CommandLine) {
   EXPECT_EQ(r.code, 0) << r.err;
 }
 
-TEST_F(QvchartRun, SnapshotOfTheSampleIsTheReadmePicture) {
+TEST_F(QvchartRun, SnapshotsOfTheSampleAreTheReadmePictures) {
   Record(RecordFileImage("05051960xSample Name"));
-  const RunResult r = Chart("--date 1993-06-10 --snapshot chart.png");
-  ASSERT_EQ(r.code, 0) << r.err;
-  const std::string got = Slurp(dir_ / "chart.png");
-  const std::string want = Slurp(QV_SAMPLE_CHART);
-  ASSERT_FALSE(want.empty());
-  EXPECT_TRUE(got == want) << "the snapshot differs from docs/sample-chart.png; look at " << dir_ / "chart.png";
-  if (got != want) fs::copy_file(dir_ / "chart.png", fs::temp_directory_path() / "qv-sample-chart-actual.png",
-                                 fs::copy_options::overwrite_existing);
+  struct Case {
+    const char* args;
+    const char* picture;
+  };
+  for (const Case& c : {Case{"", QV_SAMPLE_CHART}, Case{"--outlook", QV_SAMPLE_OUTLOOK}}) {
+    const RunResult r = Chart(std::string(c.args) + " --date 1993-06-10 --snapshot got.png");
+    ASSERT_EQ(r.code, 0) << c.args << r.err;
+    const std::string got = Slurp(dir_ / "got.png");
+    const std::string want = Slurp(c.picture);
+    ASSERT_FALSE(want.empty()) << c.picture;
+    EXPECT_TRUE(got == want) << "the snapshot differs from " << c.picture << "; see "
+                             << fs::temp_directory_path() / "qv-sample-actual.png";
+    if (got != want) {
+      fs::copy_file(dir_ / "got.png", fs::temp_directory_path() / "qv-sample-actual.png",
+                    fs::copy_options::overwrite_existing);
+    }
+  }
 }
 
 TEST_F(QvchartRun, WithoutItsWindowModuleTheChartEndsWithTheGraphicsError) {
@@ -452,18 +461,6 @@ TEST_F(QvchartRun, OnlyTheCalendarFileLoadsItsModule) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_NE(Slurp(dir_ / "err.txt").find("cannot write calendar files here"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir_ / "crit.ics"));
-}
-
-TEST_F(QvchartRun, OutlookSnapshotOfTheSampleIsTheReadmePicture) {
-  Record(RecordFileImage("05051960xSample Name"));
-  const RunResult r = Chart("--outlook --date 1993-06-10 --snapshot outlook.png");
-  ASSERT_EQ(r.code, 0) << r.err;
-  const std::string got = Slurp(dir_ / "outlook.png");
-  const std::string want = Slurp(QV_SAMPLE_OUTLOOK);
-  ASSERT_FALSE(want.empty());
-  EXPECT_TRUE(got == want) << "the snapshot differs from docs/sample-outlook.png";
-  if (got != want) fs::copy_file(dir_ / "outlook.png", fs::temp_directory_path() / "qv-sample-outlook-actual.png",
-                                 fs::copy_options::overwrite_existing);
 }
 
 }  // namespace

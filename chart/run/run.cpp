@@ -21,6 +21,7 @@
 #include "platform/console.h"
 #include "platform/control.h"
 #include "platform/files.h"
+#include "platform/output.h"
 #include "platform/graph.h"
 #include "platform/png.h"
 #include "platform/record_source.h"
@@ -216,12 +217,7 @@ int RunReport(RecordSource& record, const Date& today, bool json, std::FILE* out
 }
 
 int WriteOutput(std::string_view text, std::FILE* out, std::FILE* err) {
-  errno = 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (std::fflush(out) == 0 && written) return 0;
-  const int cause = errno;
-  std::fprintf(err, "qvchart: cannot write the output: %s\n", cause != 0 ? std::strerror(cause) : "write error");
-  return 1;
+  return WriteOutput(text, out, err, "qvchart");
 }
 
 int RunChart(ChartDevices& d) {
