@@ -14,6 +14,7 @@
 #include "chart/run/options.h"
 #include "chart/run/outlook_run.h"
 #include "chart/run/run.h"
+#include "chart/run/snapshot.h"
 #include "common/version.h"
 #include "platform/console.h"
 #include "platform/control.h"
@@ -46,7 +47,7 @@ int RunSnapshot(const qv::ChartOptions& options, qv::RecordSource& record, const
   qv::HeadlessDisplay display;
   qv::Graph graph(&display);
   qv::ChartDevices d{.keys = &keys, .clock = &clock, .speaker = &speaker, .graph = &graph, .record = &record,
-                     .control = &control, .snapshot_path = options.snapshot_path,
+                     .control = &control, .snapshot = qv::PngSnapshot(options.snapshot_path, stderr),
                      .outlook_days = options.outlook ? options.days : 0, .compare = compare};
   return qv::RunChart(d);
 }

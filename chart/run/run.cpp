@@ -8,16 +8,15 @@
 #include "chart/core/report.h"
 #include "chart/draw/fanfare.h"
 #include "chart/draw/intro.h"
+#include "chart/draw/outlook_screen.h"
 #include "chart/draw/screen.h"
 #include "chart/draw/startup.h"
 #include "chart/draw/textmode.h"
-#include "chart/run/outlook_run.h"
+#include "common/runtime_error.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/control.h"
-#include "platform/files.h"
 #include "platform/graph.h"
-#include "platform/png.h"
 #include "platform/record_source.h"
 
 namespace qv {
@@ -79,21 +78,6 @@ int FailInGraphics(ChartDevices& d, const std::vector<std::string>& lines, int c
   return code;
 }
 
-// The picture goes to a temp file beside the target and replaces it only
-// when whole; a target that is not a regular file is left alone.
-bool WriteSnapshot(ChartDevices& d) {
-  const Graph& g = *d.graph;
-  std::string error;
-  const std::string png = EncodePng(g.PagePixels(g.VisualPage()), g.CurrentPalette(), &error);
-  if (!png.empty()) {
-    const WriteResult written = ReplaceFile(d.snapshot_path, png);
-    if (written.error == 0) return true;
-    error = written.reason;
-  }
-  std::fprintf(d.err, "qvchart: cannot write %s: %s\n", d.snapshot_path.c_str(), error.c_str());
-  return false;
-}
-
 }  // namespace
 
 std::string MissingRecordLine(const RecordSource& record) {
@@ -153,7 +137,7 @@ int WriteOutput(std::string_view text, std::FILE* out, std::FILE* err) {
 }
 
 int RunChart(ChartDevices& d) {
-  const bool snapshot = !d.snapshot_path.empty();
+  const bool snapshot = static_cast<bool>(d.snapshot);
   ProgramControl& control = *d.control;
 
   // Record presence check.
@@ -198,7 +182,7 @@ int RunChart(ChartDevices& d) {
   }
 
   if (snapshot) {
-    if (!WriteSnapshot(d)) {
+    if (!d.snapshot(*d.graph)) {
       d.graph->CloseGraph();
       return 1;
     }
