@@ -54,6 +54,7 @@ std::string RequestText(int which) {
 struct PageRun {
   explicit PageRun(std::optional<qv::Date> date) : clock(date) {
     qv::ClearBreak();
+    Canvas().Blank();
     clock.AddListener(&speaker);
     clock.AddListener(&screen);
     keys.AddSource(&screen);

@@ -9,9 +9,10 @@
 #include "platform/text_page.h"
 
 // The page's script (site/page.js) holds the other side of each call.
-EM_JS(void, qv_js_present, (const uint32_t* rgba, const uint8_t* palette), {
-  QvPage.present(HEAPU8.subarray(rgba, rgba + 640 * 350 * 4), HEAPU8.slice(palette, palette + 16));
+EM_JS(void, qv_js_show_rows, (const uint32_t* rgba, int first, int end), {
+  QvPage.showRows(HEAPU8.subarray(rgba + first * 640 * 4, rgba + end * 640 * 4), first, end);
 });
+EM_JS(void, qv_js_presented, (const uint8_t* palette), { QvPage.presented(HEAPU8.slice(palette, palette + 16)); });
 EM_ASYNC_JS(void, qv_js_sleep_until_key, (int ms), { await QvPage.sleepUntilKey(ms); });
 EM_JS(void, qv_js_local_date, (int* out), {
   const d = new Date();
@@ -41,7 +42,7 @@ constexpr double kShortestSleepMs = 4;
 
 // ---- the canvas --------------------------------------------------------------
 
-CanvasDisplay::CanvasDisplay() : rgba_(static_cast<size_t>(kScreenWidth) * kScreenHeight) {}
+CanvasDisplay::CanvasDisplay() : rgba_(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0xFF000000u) {}
 
 void CanvasDisplay::Present(const uint8_t* pixels, const Palette& palette) {
   uint32_t colours[16];
@@ -50,9 +51,32 @@ void CanvasDisplay::Present(const uint8_t* pixels, const Palette& palette) {
     // Red, green, blue, alpha in memory order.
     colours[i] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
   }
-  for (size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = colours[pixels[i] & 15];
+  // Only the rows that look different go to the canvas: while the heading
+  // pulses, those that hold its colour.
+  int first_changed = -1;
+  for (int y = 0; y <= kScreenHeight; ++y) {
+    bool changed = false;
+    if (y < kScreenHeight) {
+      const size_t row = static_cast<size_t>(y) * kScreenWidth;
+      for (size_t i = row; i < row + kScreenWidth; ++i) {
+        const uint32_t c = colours[pixels[i] & 15];
+        changed = changed || rgba_[i] != c;
+        rgba_[i] = c;
+      }
+    }
+    if (changed && first_changed < 0) first_changed = y;
+    if (!changed && first_changed >= 0) {
+      qv_js_show_rows(rgba_.data(), first_changed, y);
+      first_changed = -1;
+    }
+  }
   palette_ = palette;
-  qv_js_present(rgba_.data(), palette_.data());
+  qv_js_presented(palette_.data());
+}
+
+void CanvasDisplay::Blank() {
+  std::fill(rgba_.begin(), rgba_.end(), 0xFF000000u);
+  qv_js_show_rows(rgba_.data(), 0, kScreenHeight);
 }
 
 void CanvasDisplay::Poll(KeyQueue& queue) {

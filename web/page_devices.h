@@ -29,6 +29,9 @@ class CanvasDisplay : public Display, public KeySource {
   void Present(const uint8_t* pixels, const Palette& palette) override;
   void Poll(KeyQueue& queue) override;
 
+  // Shows a black page, as the screen of a program that starts.
+  void Blank();
+
   // Where the page's key and click handlers put their codes.
   KeyQueue& Inbox() { return inbox_; }
 

@@ -208,7 +208,6 @@ const QvPage = (() => {
     message('');
     status('');
     $('start').hidden = true;
-    blank();
     stats.startAt = performance.now();
     stats.presents = [];
     const resolve = resolveRequest;
@@ -447,10 +446,16 @@ const QvPage = (() => {
       status('');
       return new Promise((resolve) => { resolveRequest = resolve; });
     },
-    present(rgba, newPalette) {
-      image.data.set(rgba);
-      pageContext.putImageData(image, 0, 0);
-      show();
+    // Rows `first` to `end` (not included) of the page look different now.
+    showRows(rgba, first, end) {
+      image.data.set(rgba, first * WIDTH * 4);
+      pageContext.putImageData(image, 0, 0, 0, first, WIDTH, end - first);
+      const ky = picture.height / HEIGHT;
+      view.imageSmoothingEnabled = false;
+      view.drawImage(page, 0, first, WIDTH, end - first, 0, first * ky, picture.width, (end - first) * ky);
+    },
+    // A picture was shown (some rows may have changed), with this palette.
+    presented(newPalette) {
       palette = newPalette;
       if (stats.presents.length < 20000) stats.presents.push(performance.now());
     },
