@@ -60,11 +60,14 @@ struct PageRun {
     keys.AddSource(&screen);
     keys.Drop();
   }
-  // What the program ended with stays on the screen until a key.
+  // What the program ended with stays on the screen until a key (Ctrl-C
+  // is a key here too).
   void WaitForKey() {
+    qv::ClearBreak();
     keys.Drop();
-    while (!keys.WaitForKey(1000)) {
+    while (!keys.WaitForKey(1000) && !qv::BreakPending()) {
     }
+    qv::ClearBreak();
     keys.Drop();
   }
   qv::ProgramControl control;

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/control.h"
 #include "platform/ega.h"
@@ -42,15 +43,35 @@ constexpr double kShortestSleepMs = 4;
 
 // ---- the canvas --------------------------------------------------------------
 
-CanvasDisplay::CanvasDisplay() : rgba_(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0xFF000000u) {}
+namespace {
+
+// Red, green, blue and alpha in memory order.
+uint32_t CanvasColour(uint8_t palette_value) {
+  const uint32_t rgb = EgaToRgb(palette_value);
+  return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+}  // namespace
+
+CanvasDisplay::CanvasDisplay() { Blank(); }
+
+void CanvasDisplay::Blank() {
+  const size_t pixels = static_cast<size_t>(kScreenWidth) * kScreenHeight;
+  shown_.assign(pixels, 0);
+  palette_.fill(0);
+  rgba_.assign(pixels, CanvasColour(0));
+  row_indices_.assign(kScreenHeight, 1);
+  qv_js_show_rows(rgba_.data(), 0, kScreenHeight);
+}
 
 void CanvasDisplay::Present(const uint8_t* pixels, const Palette& palette) {
   uint32_t colours[16];
+  uint16_t recoloured = 0;  // the indices whose colour changed
   for (size_t i = 0; i < 16; ++i) {
-    const uint32_t rgb = EgaToRgb(palette[i]);
-    // Red, green, blue, alpha in memory order.
-    colours[i] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    colours[i] = CanvasColour(palette[i]);
+    if (colours[i] != CanvasColour(palette_[i])) recoloured = static_cast<uint16_t>(recoloured | 1u << i);
   }
+  palette_ = palette;
   // Only the rows that look different go to the canvas: while the heading
   // pulses, those that hold its colour.
   int first_changed = -1;
@@ -58,10 +79,17 @@ void CanvasDisplay::Present(const uint8_t* pixels, const Palette& palette) {
     bool changed = false;
     if (y < kScreenHeight) {
       const size_t row = static_cast<size_t>(y) * kScreenWidth;
-      for (size_t i = row; i < row + kScreenWidth; ++i) {
-        const uint32_t c = colours[pixels[i] & 15];
-        changed = changed || rgba_[i] != c;
-        rgba_[i] = c;
+      const uint8_t* in = pixels + row;
+      if (std::memcmp(in, shown_.data() + row, kScreenWidth) != 0) {
+        std::memcpy(shown_.data() + row, in, kScreenWidth);
+        uint16_t indices = 0;
+        for (int x = 0; x < kScreenWidth; ++x) indices = static_cast<uint16_t>(indices | 1u << (in[x] & 15));
+        row_indices_[static_cast<size_t>(y)] = indices;
+        changed = true;
+      }
+      changed = changed || (row_indices_[static_cast<size_t>(y)] & recoloured) != 0;
+      if (changed) {
+        for (int x = 0; x < kScreenWidth; ++x) rgba_[row + static_cast<size_t>(x)] = colours[in[x] & 15];
       }
     }
     if (changed && first_changed < 0) first_changed = y;
@@ -70,13 +98,7 @@ void CanvasDisplay::Present(const uint8_t* pixels, const Palette& palette) {
       first_changed = -1;
     }
   }
-  palette_ = palette;
   qv_js_presented(palette_.data());
-}
-
-void CanvasDisplay::Blank() {
-  std::fill(rgba_.begin(), rgba_.end(), 0xFF000000u);
-  qv_js_show_rows(rgba_.data(), 0, kScreenHeight);
 }
 
 void CanvasDisplay::Poll(KeyQueue& queue) {

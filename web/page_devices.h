@@ -36,8 +36,12 @@ class CanvasDisplay : public Display, public KeySource {
   KeyQueue& Inbox() { return inbox_; }
 
  private:
-  std::vector<uint32_t> rgba_;  // the picture as the canvas takes it
+  // What the canvas shows: the colour indices, the palette, the picture as
+  // the canvas takes it, and which indices each row holds (bit i: index i).
+  std::vector<uint8_t> shown_;
   Palette palette_{};
+  std::vector<uint32_t> rgba_;
+  std::vector<uint16_t> row_indices_;
   KeyQueue inbox_;
 };
 

@@ -232,7 +232,8 @@ const QvPage = (() => {
 
   function onStartKey(e) {
     const control = e.target.closest && e.target.closest('button, input, label');
-    if (IGNORED.has(e.key) || e.key === 'Tab' || e.metaKey || (e.ctrlKey && !e.altKey)) return;
+    // (A key held down from the program's last screen starts nothing.)
+    if (e.repeat || IGNORED.has(e.key) || e.key === 'Tab' || e.metaKey || (e.ctrlKey && !e.altKey)) return;
     if (control && (e.key === 'Enter' || e.key === ' ')) return;  // the button's own action
     if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
       e.preventDefault();
@@ -267,7 +268,8 @@ const QvPage = (() => {
   });
 
   $('start').addEventListener('click', (e) => {
-    if (e.target.closest('button, input, label, a, #tools')) return;
+    // The tools, and the texts one may want to select (a link), start nothing.
+    if (e.target.closest('button, input, label, a, #tools, #message, #note')) return;
     start(CHART);
   });
 
@@ -359,10 +361,15 @@ const QvPage = (() => {
   // ---- sound ----------------------------------------------------------------
 
   // The speaker's samples, 44.1 kHz, played one after the other by a worklet.
+  // A second after the last sound has played the audio rests (the context
+  // is suspended), so the page idles between sounds.
+  const RATE = 44100;
   const audio = {
     context: null,
     node: null,
-    end: 0,
+    end: 0,       // when the samples handed over will have played
+    soundEnd: 0,  // when the last of them that is not silence will have played
+    rest: 0,
     start() {
       if (this.context) {
         if (this.context.state === 'suspended') this.context.resume();
@@ -371,7 +378,7 @@ const QvPage = (() => {
       const AudioContext = window.AudioContext || window.webkitAudioContext;
       if (!AudioContext) return;
       try {
-        this.context = new AudioContext({ sampleRate: 44100 });
+        this.context = new AudioContext({ sampleRate: RATE });
       } catch (e) {
         this.context = null;
         return;
@@ -381,20 +388,36 @@ const QvPage = (() => {
         this.node = new AudioWorkletNode(this.context, 'quorvale-speaker',
           { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1] });
         this.node.connect(this.context.destination);
+        this.restLater();
       }, () => { this.node = null; });
       this.context.resume();
     },
-    playing() { return this.node !== null && this.context.state === 'running'; },
+    restLater() {
+      clearTimeout(this.rest);
+      const left = Math.max(0, this.end - this.context.currentTime);
+      this.rest = setTimeout(() => {
+        if (this.end > this.context.currentTime) this.restLater();
+        else if (this.context.state === 'running') this.context.suspend();
+      }, 1000 + left * 1000);
+    },
+    // Silence goes on only behind a sound that is still playing: it keeps
+    // the time between two sounds; after the last one nothing is queued.
     queue(samples) {
       stats.samples += samples.length;
-      if (!this.playing()) return;
+      if (!this.node || this.context.state === 'closed') return;
+      const sound = samples.some((s) => s !== 0);
+      if (!sound && this.soundEnd <= this.context.currentTime) return;
+      if (this.context.state === 'suspended') this.context.resume();
       const f = new Float32Array(samples.length);
       for (let i = 0; i < samples.length; i++) f[i] = samples[i] / 32768;
       this.node.port.postMessage(f, [f.buffer]);
-      this.end = Math.max(this.end, this.context.currentTime) + samples.length / 44100;
+      this.end = Math.max(this.end, this.context.currentTime) + samples.length / RATE;
+      if (sound) this.soundEnd = this.end;
+      this.restLater();
     },
+    // The samples of sound still to play.
     queued() {
-      return this.playing() ? Math.max(0, Math.round((this.end - this.context.currentTime) * 44100)) : 0;
+      return this.node ? Math.max(0, Math.round((this.soundEnd - this.context.currentTime) * RATE)) : 0;
     },
   };
 

@@ -184,8 +184,8 @@ test('the chart after the intro is qvchart --snapshot pixel for pixel; a key end
   figures['first picture after the start click'] = `${(first - stats.start).toFixed(0)} ms`;
   const intro = stats.presents.filter((t) => t - first < 10500);
   const gaps = intro.slice(1).map((t, i) => t - intro[i]).sort((a, b) => a - b);
-  const seconds = (intro[intro.length - 1] - first) / 1000;
-  figures['intro frames a second (10.5 s)'] = (intro.length - 1) / seconds > 0 ? ((intro.length - 1) / seconds).toFixed(1) : '-';
+  const span = (intro[intro.length - 1] - first) / 1000;
+  figures['intro frames a second (10.5 s)'] = ((intro.length - 1) / span).toFixed(1);
   figures['intro frame time, median / 95th percentile / longest'] =
     `${gaps[gaps.length >> 1].toFixed(1)} / ${gaps[Math.floor(gaps.length * 0.95)].toFixed(1)} / ${gaps[gaps.length - 1].toFixed(1)} ms`;
 
@@ -194,13 +194,16 @@ test('the chart after the intro is qvchart --snapshot pixel for pixel; a key end
   await cdp.send('Performance.enable');
   const busy = async () => {
     const { metrics } = await cdp.send('Performance.getMetrics');
-    return metrics.find((m) => m.name === 'TaskDuration').value;
+    const value = (name) => metrics.find((m) => m.name === name).value;
+    return { task: value('TaskDuration'), script: value('ScriptDuration') };
   };
   const before = await busy();
   const t0 = Date.now();
   await new Promise((r) => setTimeout(r, 3000));
-  const share = (await busy() - before) / ((Date.now() - t0) / 1000);
-  figures['the pulse: the page\'s main thread busy'] = `${(share * 100).toFixed(2)} % of the time`;
+  const now = await busy();
+  const seconds = (Date.now() - t0) / 1000;
+  figures['the pulse: the page\'s thread busy / running scripts'] =
+    `${((now.task - before.task) / seconds * 100).toFixed(1)} / ${((now.script - before.script) / seconds * 100).toFixed(1)} % of the time`;
   assert.equal(await page.evaluate(() => quorvale.mode()), 'running', 'the pulse goes on until a key');
 
   // A key ends the pulse; the text screen shows the end lines: a clear
@@ -278,9 +281,11 @@ test('Ctrl-C ends the form as on the desktop, and nothing is kept', async () => 
   await page.keyboard.down('Control');
   await page.keyboard.press('c');
   await page.keyboard.up('Control');
-  // "^C" stays on the text screen until a key.
+  // "^C" stays on the text screen until a key; Ctrl-C is one there too.
   await page.waitForFunction(() => quorvale.mode() === 'ended');
-  await page.keyboard.press('Enter');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('c');
+  await page.keyboard.up('Control');
   await page.waitForFunction(() => quorvale.mode() === 'start');
   assert.equal(await page.evaluate(() => localStorage.getItem('quorvale.records')), null);
   assert.match(await page.$eval('#prompt', (e) => e.textContent), /No record yet/);
