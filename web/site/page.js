@@ -205,6 +205,7 @@ const QvPage = (() => {
       outlook: $('outlook').checked,
     };
     mode = 'running';
+    if (document.activeElement && document.activeElement.blur) document.activeElement.blur();
     message('');
     status('');
     $('start').hidden = true;
