@@ -16,6 +16,7 @@
 #include "chart/run/options.h"
 #include "chart/run/outlook_run.h"
 #include "chart/run/run.h"
+#include "chart/run/snapshot.h"
 #include "common/version.h"
 #include "platform/chafa_module.h"
 #include "platform/console.h"
@@ -61,7 +62,7 @@ int RunSnapshot(const qv::ChartOptions& options, const Subject& subject, const q
   qv::HeadlessDisplay display;
   qv::Graph graph(&display);
   qv::ChartDevices d{.keys = &keys, .clock = &clock, .speaker = &speaker, .graph = &graph, .record = subject.record,
-                     .control = &control, .snapshot_path = options.snapshot_path,
+                     .control = &control, .snapshot = qv::PngSnapshot(options.snapshot_path, stderr),
                      .outlook_days = subject.outlook_days, .compare = subject.compare};
   return qv::RunChart(d);
 }

@@ -6,11 +6,12 @@ set(QV_CONSOLE_FONT "/usr/share/fonts/X11/misc/ter-u14n_unicode.pcf.gz" CACHE FI
 if(NOT EXISTS ${QV_CONSOLE_FONT})
   message(FATAL_ERROR "Missing ${QV_CONSOLE_FONT}: install the Debian package xfonts-terminus")
 endif()
-find_package(ZLIB REQUIRED)
-
-add_executable(qv_consolefont fontgen/consolefont.cpp)
-target_link_libraries(qv_consolefont PRIVATE qv_common qv_generated ZLIB::ZLIB)
-set_target_properties(qv_consolefont PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+if(NOT QV_WEB)  # the web build runs the native maker (cmake/QvWeb.cmake)
+  find_package(ZLIB REQUIRED)
+  add_executable(qv_consolefont fontgen/consolefont.cpp)
+  target_link_libraries(qv_consolefont PRIVATE qv_common qv_generated ZLIB::ZLIB)
+  set_target_properties(qv_consolefont PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endif()
 
 set(QV_CONSOLE_FONT_DATA ${CMAKE_CURRENT_BINARY_DIR}/console_font.cpp)
 add_custom_command(

@@ -23,9 +23,11 @@ qv_headers(qv_fontformat bgi_image.h)
 add_library(qv_generated INTERFACE)
 qv_headers(qv_generated fontgen/generated_file.h)
 
-add_executable(qv_fontgen fontgen/fontgen.cpp)
-target_link_libraries(qv_fontgen PRIVATE qv_fontformat qv_devices qv_generated)
-set_target_properties(qv_fontgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+if(NOT QV_WEB)  # the web build runs the native maker (cmake/QvWeb.cmake)
+  add_executable(qv_fontgen fontgen/fontgen.cpp)
+  target_link_libraries(qv_fontgen PRIVATE qv_fontformat qv_devices qv_generated)
+  set_target_properties(qv_fontgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endif()
 
 set(QV_FONT_DATA ${CMAKE_CURRENT_BINARY_DIR}/bgi_images.cpp)
 add_custom_command(

@@ -25,6 +25,11 @@ BlinkPhase BlinkPhaseAt(uint64_t ms) {
   return BlinkPhase{(frame / kCharacterBlinkFrames) % 2 == 0, (frame / kCursorBlinkFrames) % 2 == 0};
 }
 
+uint64_t NextBlinkTurn(uint64_t ms) {
+  const uint64_t next_frame = (ms * kFramesPerSecond / 1000 / kCursorBlinkFrames + 1) * kCursorBlinkFrames;
+  return (next_frame * 1000 + kFramesPerSecond - 1) / kFramesPerSecond;
+}
+
 TextCells CellsOf(const Console& console) {
   TextCells cells;
   for (int y = 1; y <= kConsoleRows; ++y)

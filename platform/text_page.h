@@ -30,6 +30,9 @@ struct BlinkPhase {
   bool operator==(const BlinkPhase&) const = default;
 };
 BlinkPhase BlinkPhaseAt(uint64_t ms);
+// The first millisecond after `ms` at which the blink phase turns (the
+// cursor turns every 8 frames): what shows can stay as it is until then.
+uint64_t NextBlinkTurn(uint64_t ms);
 
 // The cursor: an underline on the cell's rows 11 and 12 in the cell's text
 // colour.

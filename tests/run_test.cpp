@@ -19,6 +19,7 @@
 #include "chart/draw/outlook_screen.h"
 #include "chart/run/options.h"
 #include "chart/run/run.h"
+#include "chart/run/snapshot.h"
 #include "common/record.h"
 #include "platform/console.h"
 #include "platform/graph.h"
@@ -74,7 +75,8 @@ class ChartRun : public ::testing::Test {
   int Run(int adapter = kVGA, std::string snapshot = {}, bool text_chart = false) {
     display_.SetDetect(adapter);
     ChartDevices d{.console = &console_, .keys = &keys_, .clock = &clock_, .speaker = &speaker_, .graph = &graph_,
-                   .record = source_, .control = &control_, .snapshot_path = std::move(snapshot),
+                   .record = source_, .control = &control_,
+                   .snapshot = snapshot.empty() ? nullptr : PngSnapshot(std::move(snapshot), stderr),
                    .outlook_days = outlook_days_, .compare = compare_, .text_chart = text_chart};
     return RunChart(d);
   }

@@ -143,6 +143,19 @@ TEST(BlinkPhase, FollowsTheFramesOfThe70HzRefresh) {
   }
 }
 
+TEST(BlinkPhase, NextTurnIsTheFirstMillisecondOfTheNextPhase) {
+  // A waiting program sleeps until then: nothing turns before it, and the
+  // phase at it differs from the phase of every millisecond between.
+  for (uint64_t ms : {0ull, 1ull, 114ull, 115ull, 300ull, 457ull, 458ull, 86399999ull}) {
+    const uint64_t next = NextBlinkTurn(ms);
+    EXPECT_GT(next, ms);
+    EXPECT_NE(BlinkPhaseAt(next), BlinkPhaseAt(next - 1)) << ms << " ms";
+    EXPECT_EQ(BlinkPhaseAt(next - 1), BlinkPhaseAt(ms)) << ms << " ms";
+  }
+  EXPECT_EQ(NextBlinkTurn(0), 115u);
+  EXPECT_EQ(NextBlinkTurn(115), 229u);
+}
+
 TEST(TextPage, BlinkingCellsShowOnlyTheirBackgroundInTheHiddenPhase) {
   TextCells cells = BlankCells();
   At(cells, 10, 5) = Cell{219, TextAttr{15, 3, true}};

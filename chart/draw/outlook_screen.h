@@ -49,4 +49,8 @@ std::string OutlookRangeLine(const Date& first, const Date& last);
 // `second`) on page 1 while page 0 stays on view, then shows it.
 void DrawOutlookScreen(Graph& graph, const PersonOutlook& first, const PersonOutlook* second = nullptr);
 
+// The outlook page of `days` days from the chart's day on, with a second
+// person's curves when `compare` is given.
+void DrawOutlookPage(Graph& graph, const ChartData& chart, int days, const ChartData* compare);
+
 }  // namespace qv

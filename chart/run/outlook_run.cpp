@@ -5,7 +5,6 @@
 
 #include "chart/core/outlook.h"
 #include "chart/core/outlook_report.h"
-#include "chart/draw/outlook_screen.h"
 #include "chart/run/run.h"
 #include "common/version.h"
 #include "platform/calendar_module.h"
@@ -99,20 +98,6 @@ int RunOutlookReport(const OutlookReport& report, RecordSource& record, RecordSo
   }
   std::fwrite(text.data(), 1, text.size(), out);
   return std::fflush(out) == 0 ? 0 : 1;
-}
-
-void DrawOutlookPage(Graph& graph, const ChartData& chart, int days, const ChartData* compare) {
-  const Date start{chart.day.year, chart.day.month, chart.day.day, chart.day.weekday};
-  const PersonOutlook first{chart, ComputeOutlook(chart, days)};
-  std::optional<PersonOutlook> second;
-  if (compare) {
-    // The second chart may be of another day (a run across midnight): its
-    // outlook starts on the first one's day all the same.
-    const Day& other = compare->day;
-    const int64_t shift = DayNumber(start.year, start.month, start.day) - DayNumber(other.year, other.month, other.day);
-    second = PersonOutlook{*compare, ComputeOutlook(start, other.days_alive + static_cast<int32_t>(shift), days)};
-  }
-  DrawOutlookScreen(graph, first, second ? &*second : nullptr);
 }
 
 std::string CalendarStamp(long long seconds) {

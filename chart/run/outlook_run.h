@@ -10,7 +10,6 @@
 
 namespace qv {
 
-class Graph;
 class RecordSource;
 
 struct OutlookReport {
@@ -32,10 +31,6 @@ std::optional<ChartData> LoadCompareChart(RecordSource& record, const Date& toda
 // report printed. Returns the exit code.
 int RunOutlookReport(const OutlookReport& report, RecordSource& record, RecordSource* compare, const Date& today,
                      std::FILE* out, std::FILE* err);
-
-// The outlook page of `days` days from the chart's day on, with a second
-// person's curves when `compare` is given.
-void DrawOutlookPage(Graph& graph, const ChartData& chart, int days, const ChartData* compare);
 
 // "19930610T120000Z" for a time in seconds since 1970 (UTC).
 std::string CalendarStamp(long long seconds);

@@ -6,24 +6,23 @@
 #include <string_view>
 
 #include "chart/core/compute.h"
+#include "chart/core/outlook.h"
+#include "chart/core/outlook_report.h"
 #include "chart/core/report.h"
 #include "chart/draw/fanfare.h"
 #include "chart/draw/intro.h"
+#include "chart/draw/outlook_screen.h"
 #include "chart/draw/screen.h"
 #include "chart/draw/startup.h"
-#include "chart/core/outlook.h"
-#include "chart/core/outlook_report.h"
 #include "chart/draw/text_chart.h"
 #include "chart/draw/text_outlook.h"
 #include "chart/draw/textmode.h"
-#include "chart/run/outlook_run.h"
+#include "common/runtime_error.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/control.h"
-#include "platform/files.h"
-#include "platform/output.h"
 #include "platform/graph.h"
-#include "platform/png.h"
+#include "platform/output.h"
 #include "platform/record_source.h"
 
 namespace qv {
@@ -152,21 +151,6 @@ int RunTextChart(ChartDevices& d) {
   return control.Aborted() ? control.ExitCode() : 0;
 }
 
-// The picture goes to a temp file beside the target and replaces it only
-// when whole; a target that is not a regular file is left alone.
-bool WriteSnapshot(ChartDevices& d) {
-  const Graph& g = *d.graph;
-  std::string error;
-  const std::string png = EncodePng(g.PagePixels(g.VisualPage()), g.CurrentPalette(), &error);
-  if (!png.empty()) {
-    const WriteResult written = ReplaceFile(d.snapshot_path, png);
-    if (written.error == 0) return true;
-    error = written.reason;
-  }
-  std::fprintf(d.err, "qvchart: cannot write %s: %s\n", d.snapshot_path.c_str(), error.c_str());
-  return false;
-}
-
 }  // namespace
 
 std::string MissingRecordLine(const RecordSource& record) {
@@ -221,7 +205,7 @@ int WriteOutput(std::string_view text, std::FILE* out, std::FILE* err) {
 }
 
 int RunChart(ChartDevices& d) {
-  const bool snapshot = !d.snapshot_path.empty();
+  const bool snapshot = static_cast<bool>(d.snapshot);
   ProgramControl& control = *d.control;
 
   // Record presence check.
@@ -264,7 +248,7 @@ int RunChart(ChartDevices& d) {
   }
 
   if (snapshot) {
-    if (!WriteSnapshot(d)) {
+    if (!d.snapshot(*d.graph)) {
       d.graph->CloseGraph();
       return 1;
     }

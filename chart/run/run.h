@@ -3,6 +3,7 @@
 // assembles (a terminal, a window, the speaker and the real clock, or their
 // headless twins for pictures and tests).
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,11 @@ struct ChartDevices {
   ProgramControl* control = nullptr;
   std::FILE* out = stdout;
   std::FILE* err = stderr;
-  // Not empty: the run writes the visual page there as a PNG instead of
-  // waiting for the final key, and takes no key at all.
-  std::string snapshot_path;
+  // Set: the run hands the finished picture (the graphics device with its
+  // visual page) to it instead of waiting for the final key, and takes no
+  // key at all. It gives false when the picture could not be kept, after
+  // saying why. PngSnapshot (chart/run/snapshot.h) writes a PNG file.
+  std::function<bool(const Graph&)> snapshot;
   // Not zero: the outlook page of this many days from the run's date on
   // instead of the day's chart; `compare` adds a second person to it.
   int outlook_days = 0;

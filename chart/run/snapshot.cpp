@@ -1,0 +1,25 @@
+#include "chart/run/snapshot.h"
+
+#include <utility>
+
+#include "platform/files.h"
+#include "platform/graph.h"
+#include "platform/png.h"
+
+namespace qv {
+
+std::function<bool(const Graph&)> PngSnapshot(std::string path, std::FILE* err) {
+  return [path = std::move(path), err](const Graph& g) {
+    std::string error;
+    const std::string png = EncodePng(g.PagePixels(g.VisualPage()), g.CurrentPalette(), &error);
+    if (!png.empty()) {
+      const WriteResult written = ReplaceFile(path, png);
+      if (written.error == 0) return true;
+      error = written.reason;
+    }
+    std::fprintf(err, "qvchart: cannot write %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  };
+}
+
+}  // namespace qv

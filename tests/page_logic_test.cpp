@@ -1,0 +1,171 @@
+// The web page's own decisions, run natively: its keys, the records brought
+// into the page, URL-safe base64 and the options of the address.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/record.h"
+#include "console_test_util.h"
+#include "platform/console.h"
+#include "platform/control.h"
+#include "platform/headless.h"
+#include "web/page_logic.h"
+
+namespace qv {
+namespace {
+
+std::vector<int> Codes(KeyQueue& q) {
+  std::vector<int> codes;
+  while (!q.Empty()) codes.push_back(q.Pop());
+  return codes;
+}
+
+TEST(PageKeys, GiveTheCodesTheWindowGives) {
+  struct Case {
+    const char* key;
+    bool ctrl;
+    bool alt;
+    std::vector<int> codes;
+  };
+  const std::vector<Case> cases = {
+      {"a", false, false, {'a'}},
+      {"A", false, false, {'A'}},
+      {" ", false, false, {' '}},
+      {"\xC3\xA9", false, false, {0x82}},   // é
+      {"\xC3\x91", false, false, {0xA5}},   // Ñ
+      {"\xE2\x82\xAC", false, false, {'?'}},  // € is not in code page 437
+      {"@", true, true, {'@'}},             // AltGr is Ctrl and Alt
+      {"Enter", false, false, {13}},
+      {"Escape", false, false, {27}},
+      {"Backspace", false, false, {8}},
+      {"Tab", false, false, {9}},
+      {"F1", false, false, {0, kScanF1}},
+      {"F12", false, false, {0, kScanF12}},
+      {"ArrowUp", false, false, {0, kScanUp}},
+      {"PageDown", false, false, {0, kScanPgDn}},
+      {"Delete", false, false, {0, kScanDel}},
+      {"a", true, false, {1}},
+      {"Z", true, false, {26}},
+  };
+  for (const Case& c : cases) {
+    KeyQueue q;
+    EXPECT_TRUE(KeyCodesForPageKey(c.key, c.ctrl, c.alt, q, nullptr)) << c.key;
+    EXPECT_EQ(Codes(q), c.codes) << c.key;
+  }
+}
+
+TEST(PageKeys, ModifiersAloneAndDeadKeysGiveNothing) {
+  for (const char* key : {"Shift", "Control", "Alt", "Dead", "Unidentified", "CapsLock", ""}) {
+    KeyQueue q;
+    EXPECT_FALSE(KeyCodesForPageKey(key, false, false, q, nullptr)) << key;
+    EXPECT_TRUE(q.Empty()) << key;
+  }
+  KeyQueue q;
+  EXPECT_FALSE(KeyCodesForPageKey("1", true, false, q, nullptr)) << "Ctrl with a digit";
+  EXPECT_TRUE(q.Empty());
+}
+
+TEST(PageKeys, CtrlCIsTheBreakKey) {
+  int breaks = 0;
+  KeyQueue q;
+  EXPECT_TRUE(KeyCodesForPageKey("c", true, false, q, [&] { ++breaks; }));
+  EXPECT_TRUE(KeyCodesForPageKey("C", true, false, q, [&] { ++breaks; }));
+  EXPECT_EQ(breaks, 2);
+  EXPECT_TRUE(q.Empty());
+  EXPECT_TRUE(KeyCodesForPageKey("c", true, false, q, nullptr));
+  EXPECT_EQ(Codes(q), std::vector<int>{3});
+}
+
+TEST(PageKeys, AClickEndsAKeyWaitAndTheFormsLineInputPassesOverIt) {
+  test::BreakGuard guard;
+  ProgramControl control;
+  ScriptedKeyboard keys;
+  Console console(keys, control);
+  KeyCodesForClick(keys.Queue());
+  EXPECT_EQ(console.ReadKey(), 0) << "a click ends a key wait";
+  keys.Queue().Clear();
+  KeyCodesForClick(keys.Queue());
+  keys.Queue().Push('a');
+  KeyCodesForClick(keys.Queue());
+  test::TypeLine(keys.Queue(), "b");
+  EXPECT_EQ(console.ReadLn(), "ab");
+  EXPECT_FALSE(control.EndRequested());
+}
+
+TEST(PageBase64, FollowsTheUrlSafeAlphabetWithoutPadding) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  for (const Case& c : {Case{"", ""}, Case{"f", "Zg"}, Case{"fo", "Zm8"}, Case{"foo", "Zm9v"},
+                        Case{"foob", "Zm9vYg"}, Case{"fooba", "Zm9vYmE"}, Case{"foobar", "Zm9vYmFy"},
+                        Case{"\xFB\xFF", "-_8"}}) {
+    EXPECT_EQ(ToBase64Url(c.bytes), c.text);
+    EXPECT_EQ(FromBase64Url(c.text), c.bytes) << c.text;
+  }
+  EXPECT_EQ(FromBase64Url("Zg=="), "f") << "padding may be given";
+  EXPECT_EQ(ToBase64Url(RecordFileImage("05051960xSample Name")), "FDA1MDUxOTYweFNhbXBsZSBOYW1lAAAAAAAAAAAAAAAAAAAA");
+  for (const char* bad : {"Zm9v!", "Zm9vY", "Zm+v", "Zm/v", "Z m9"}) EXPECT_EQ(FromBase64Url(bad), std::nullopt) << bad;
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  EXPECT_EQ(FromBase64Url(ToBase64Url(all)), all);
+}
+
+TEST(PageRecords, AreReadAsTheChartReadsTheFile) {
+  const std::string sample = RecordFileImage("05051960xSample Name");
+  PageRecord r = ReadPageRecord(sample);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.name, "Sample Name");
+  EXPECT_EQ(r.born, "05/05/1960");
+  EXPECT_EQ(r.bytes, sample);
+  EXPECT_EQ(PageRecordJson(r),
+            R"({"name":"Sample Name","born":"05/05/1960","record":"FDA1MDUxOTYweFNhbXBsZSBOYW1lAAAAAAAAAAAAAAAAAAAA"})");
+
+  // The last whole record counts, kept byte for byte (what follows the text too).
+  std::string second = RecordFileImage("12311999x\x82mile \"Q\"");
+  second[35] = 'z';
+  r = ReadPageRecord(sample + second);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.bytes, second);
+  EXPECT_EQ(r.name, "\xC3\xA9mile \"Q\"");
+  EXPECT_EQ(r.born, "12/31/1999");
+  EXPECT_NE(PageRecordJson(r).find("\"name\":\"\xC3\xA9mile \\\"Q\\\"\""), std::string::npos) << PageRecordJson(r);
+
+  for (const std::string& bad : {std::string(), sample.substr(0, 35), sample + "x",
+                                  RecordFileImage("ab051960xSample Name")}) {
+    r = ReadPageRecord(bad);
+    EXPECT_NE(r.error, "") << bad.size() << " bytes";
+    EXPECT_EQ(PageRecordJson(r).rfind("{\"error\":", 0), 0u);
+  }
+}
+
+TEST(PageOptions, AreCheckedAsTheCommandLineIs) {
+  const Date today{1993, 6, 10, 4};
+  struct Case {
+    const char* date;
+    bool outlook;
+    const char* days;
+    bool ok;
+    int outlook_days;
+  };
+  for (const Case& c : {Case{"", false, "", true, 0}, Case{"1993-06-10", false, "", true, 0},
+                        Case{"", true, "", true, 31}, Case{"", true, "7", true, 7}, Case{"", true, "62", true, 62},
+                        Case{"9999-12-01", true, "31", true, 31}, Case{"1993-02-30", false, "", false, 0},
+                        Case{"10-06-1993", false, "", false, 0}, Case{"", false, "14", false, 0},
+                        Case{"", true, "6", false, 0}, Case{"", true, "63", false, 0}, Case{"", true, "1x", false, 0},
+                        Case{"", true, "000031", false, 0}, Case{"9999-12-20", true, "", false, 0}}) {
+    const PageOptions o = CheckPageOptions(c.date, c.outlook, c.days, today);
+    EXPECT_EQ(o.error.empty(), c.ok) << c.date << " " << c.outlook << " " << c.days << ": " << o.error;
+    if (c.ok) {
+      EXPECT_EQ(o.outlook_days, c.outlook_days) << c.date << " " << c.days;
+    }
+  }
+  EXPECT_EQ(CheckPageOptions("1993-06-11", false, "", today).date, (Date{1993, 6, 11, 5}));
+  EXPECT_EQ(CheckPageOptions("", false, "", today).date, std::nullopt);
+  EXPECT_EQ(CheckPageOptions("9999-12-20", true, "", today).error,
+            "The outlook of 31 days from 9999-12-20 would run past 9999-12-31.");
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,179 @@
+// The web page's composition root. The page's script shows the start
+// screen; for each program it asks for, the page's devices are assembled
+// here and the program runs on them as in a window: the chart program
+// (intro, chart or outlook, fanfare, pulse, end lines) or the set-up form,
+// whose record goes into the browser's storage.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "chart/run/run.h"
+#include "common/record.h"
+#include "platform/console.h"
+#include "platform/control.h"
+#include "platform/graph.h"
+#include "platform/headless.h"
+#include "platform/square_wave.h"
+#include "platform/window_screen.h"
+#include "setup/setup.h"
+#include "web/page_devices.h"
+#include "web/page_logic.h"
+
+// The start screen hands over a request; these read it.
+EM_ASYNC_JS(int, qv_js_await_request, (), { return await QvPage.awaitRequest(); });
+// 0: the record (URL-safe base64), 1: the address's date, 2: its days.
+EM_JS(char*, qv_js_request_text, (int which), {
+  return allocateUTF8([QvPage.request.record, QvPage.address.date, QvPage.address.days][which]);
+});
+EM_JS(int, qv_js_request_outlook, (), { return QvPage.request.outlook ? 1 : 0; });
+// The browser's storage: 0 or the error number of a failed write.
+EM_JS(int, qv_js_store_record, (const char* json), { return QvPage.storeRecord(JSON.parse(UTF8ToString(json))); });
+EM_JS(int, qv_js_record_stored, (const char* record), { return QvPage.recordStored(UTF8ToString(record)) ? 1 : 0; });
+EM_JS(void, qv_js_program_ended, (int program, int code, int waits), { QvPage.programEnded(program, code, !!waits); });
+EM_JS(void, qv_js_options_refused, (const char* message), { QvPage.refused(UTF8ToString(message)); });
+
+namespace {
+
+enum Program { kChart = 1, kSetup = 2 };
+
+qv::CanvasDisplay& Canvas() {
+  static qv::CanvasDisplay canvas;
+  return canvas;
+}
+
+std::string RequestText(int which) {
+  char* text = qv_js_request_text(which);
+  std::string s = text;
+  std::free(text);
+  return s;
+}
+
+// The devices every program of the page runs on, made anew for each run as
+// a program starting finds them: a fresh text screen, keys and clock.
+struct PageRun {
+  explicit PageRun(std::optional<qv::Date> date) : clock(date) {
+    qv::ClearBreak();
+    Canvas().Blank();
+    clock.AddListener(&speaker);
+    clock.AddListener(&screen);
+    keys.AddSource(&screen);
+    keys.Drop();
+  }
+  // What the program ended with stays on the screen until a key (Ctrl-C
+  // is a key here too).
+  void WaitForKey() {
+    qv::ClearBreak();
+    keys.Drop();
+    while (!keys.WaitForKey(1000) && !qv::BreakPending()) {
+    }
+    qv::ClearBreak();
+    keys.Drop();
+  }
+  qv::ProgramControl control;
+  qv::PageClock clock;
+  qv::PageAudio audio;
+  qv::SquareWaveSpeaker speaker{&audio};
+  qv::WindowScreen screen{Canvas(), Canvas(), clock};
+  qv::PageKeyboard keys{clock};
+  qv::Console console{keys, control, &screen};
+};
+
+void RunChartProgram() {
+  const qv::PageOptions options = qv::CheckPageOptions(RequestText(1), qv_js_request_outlook() != 0, RequestText(2),
+                                                       qv::PageClock().GetDate());
+  const std::optional<std::string> bytes = qv::FromBase64Url(RequestText(0));
+  if (!options.error.empty() || !bytes || bytes->size() != qv::kRecordSize) {
+    qv_js_options_refused(options.error.empty() ? "The record to show is not one of 36 bytes." : options.error.c_str());
+    return;
+  }
+  qv::MemoryRecord record(*bytes);
+
+  PageRun run(options.date);
+  qv::Graph graph(&run.screen.Graphics());
+  qv::ChartDevices d{.console = &run.console, .keys = &run.keys, .clock = &run.clock, .speaker = &run.speaker,
+                     .graph = &graph, .record = &record, .control = &run.control,
+                     .outlook_days = options.outlook_days};
+  const int code = qv::RunChart(d);
+  run.speaker.NoSound();
+  // The end lines on the text screen; a key there starts again.
+  qv_js_program_ended(kChart, code, 1);
+  run.WaitForKey();
+}
+
+void RunSetupProgram() {
+  PageRun run(std::nullopt);
+  qv::SetupFiles files;
+  qv::PageRecord written;
+  files.write_record = [&written](std::string_view text) {
+    written = qv::ReadPageRecord(qv::RecordFileImage(text));
+    return qv_js_store_record(qv::PageRecordJson(written).c_str());
+  };
+  files.get_dir = [] { return std::string(); };
+  // The completion check: the record is in the storage as it was written.
+  files.fsearch = [&written](std::string_view name, std::string_view) {
+    return qv_js_record_stored(qv::ToBase64Url(written.bytes).c_str()) ? std::string(name) : std::string();
+  };
+  qv::SetupDevices devices{&run.console, &run.speaker, &run.clock, &run.control};
+  const int code = qv::RunSetup(devices, files);
+  run.speaker.NoSound();
+  // After its own last key the form is done; a message it ended with (a
+  // break, a failed write) stays until a key.
+  const bool unread = run.screen.HasUnreadText();
+  qv_js_program_ended(kSetup, code, unread ? 1 : 0);
+  if (unread) run.WaitForKey();
+}
+
+}  // namespace
+
+// Called by the page's script.
+extern "C" {
+
+// A key pressed in the page (its DOM key value); 1 when it gave codes.
+EMSCRIPTEN_KEEPALIVE int qv_page_key(const char* key, int ctrl, int alt) {
+  return qv::KeyCodesForPageKey(key, ctrl != 0, alt != 0, Canvas().Inbox(), [] { qv::RequestBreak(); }) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void qv_page_click() { qv::KeyCodesForClick(Canvas().Inbox()); }
+
+// A record file's bytes as the page shows and keeps them (JSON).
+EMSCRIPTEN_KEEPALIVE const char* qv_page_record(const uint8_t* bytes, int size) {
+  static std::string json;
+  json = qv::PageRecordJson(qv::ReadPageRecord(std::string_view(reinterpret_cast<const char*>(bytes),
+                                                                static_cast<size_t>(size))));
+  return json.c_str();
+}
+
+// The same for one record in URL-safe base64 (from a link, or kept in the
+// browser's storage).
+EMSCRIPTEN_KEEPALIVE const char* qv_page_record_base64(const char* text) {
+  static std::string json;
+  const std::optional<std::string> bytes = qv::FromBase64Url(text);
+  qv::PageRecord r;
+  if (!bytes || bytes->size() != qv::kRecordSize) {
+    r.error = "The record is not the 36 bytes of a QV_CYC.CFG in URL-safe base64.";
+  } else {
+    r = qv::ReadPageRecord(*bytes);
+  }
+  json = qv::PageRecordJson(r);
+  return json.c_str();
+}
+
+// What is wrong with the address's options, or an empty text.
+EMSCRIPTEN_KEEPALIVE const char* qv_page_options(const char* date, int outlook, const char* days) {
+  static std::string error;
+  error = qv::CheckPageOptions(date, outlook != 0, days, qv::PageClock().GetDate()).error;
+  return error.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+  for (;;) {
+    switch (qv_js_await_request()) {
+      case kChart: RunChartProgram(); break;
+      case kSetup: RunSetupProgram(); break;
+      default: break;
+    }
+  }
+}

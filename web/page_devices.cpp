@@ -1,0 +1,180 @@
+#include "web/page_devices.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/control.h"
+#include "platform/ega.h"
+#include "platform/text_page.h"
+
+// The page's script (site/page.js) holds the other side of each call.
+EM_JS(void, qv_js_show_rows, (const uint32_t* rgba, int first, int end), {
+  QvPage.showRows(HEAPU8.subarray(rgba + first * 640 * 4, rgba + end * 640 * 4), first, end);
+});
+EM_JS(void, qv_js_presented, (const uint8_t* palette), { QvPage.presented(HEAPU8.slice(palette, palette + 16)); });
+EM_ASYNC_JS(void, qv_js_sleep_until_key, (int ms), { await QvPage.sleepUntilKey(ms); });
+EM_JS(void, qv_js_local_date, (int* out), {
+  const d = new Date();
+  HEAP32[out >> 2] = d.getFullYear();
+  HEAP32[(out >> 2) + 1] = d.getMonth() + 1;
+  HEAP32[(out >> 2) + 2] = d.getDate();
+  HEAP32[(out >> 2) + 3] = d.getDay();
+});
+EM_JS(double, qv_js_ms_of_day, (), {
+  const d = new Date();
+  return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
+});
+EM_JS(void, qv_js_audio_queue, (const int16_t* samples, int count), {
+  QvPage.audio.queue(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
+});
+EM_JS(int, qv_js_audio_queued, (), { return QvPage.audio.queued(); });
+
+namespace qv {
+
+namespace {
+
+// Browsers hold a timer set from within a timer for at least 4 ms, so
+// shorter delays add up until they are worth a sleep; their sum keeps time.
+constexpr double kShortestSleepMs = 4;
+
+}  // namespace
+
+// ---- the canvas --------------------------------------------------------------
+
+namespace {
+
+// Red, green, blue and alpha in memory order.
+uint32_t CanvasColour(uint8_t palette_value) {
+  const uint32_t rgb = EgaToRgb(palette_value);
+  return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+}  // namespace
+
+CanvasDisplay::CanvasDisplay() { Blank(); }
+
+void CanvasDisplay::Blank() {
+  const size_t pixels = static_cast<size_t>(kScreenWidth) * kScreenHeight;
+  shown_.assign(pixels, 0);
+  palette_.fill(0);
+  rgba_.assign(pixels, CanvasColour(0));
+  row_indices_.assign(kScreenHeight, 1);
+  qv_js_show_rows(rgba_.data(), 0, kScreenHeight);
+}
+
+void CanvasDisplay::Present(const uint8_t* pixels, const Palette& palette) {
+  uint32_t colours[16];
+  uint16_t recoloured = 0;  // the indices whose colour changed
+  for (size_t i = 0; i < 16; ++i) {
+    colours[i] = CanvasColour(palette[i]);
+    if (colours[i] != CanvasColour(palette_[i])) recoloured = static_cast<uint16_t>(recoloured | 1u << i);
+  }
+  palette_ = palette;
+  // Only the rows that look different go to the canvas: while the heading
+  // pulses, those that hold its colour.
+  int first_changed = -1;
+  for (int y = 0; y <= kScreenHeight; ++y) {
+    bool changed = false;
+    if (y < kScreenHeight) {
+      const size_t row = static_cast<size_t>(y) * kScreenWidth;
+      const uint8_t* in = pixels + row;
+      if (std::memcmp(in, shown_.data() + row, kScreenWidth) != 0) {
+        std::memcpy(shown_.data() + row, in, kScreenWidth);
+        uint16_t indices = 0;
+        for (int x = 0; x < kScreenWidth; ++x) indices = static_cast<uint16_t>(indices | 1u << (in[x] & 15));
+        row_indices_[static_cast<size_t>(y)] = indices;
+        changed = true;
+      }
+      changed = changed || (row_indices_[static_cast<size_t>(y)] & recoloured) != 0;
+      if (changed) {
+        for (int x = 0; x < kScreenWidth; ++x) rgba_[row + static_cast<size_t>(x)] = colours[in[x] & 15];
+      }
+    }
+    if (changed && first_changed < 0) first_changed = y;
+    if (!changed && first_changed >= 0) {
+      qv_js_show_rows(rgba_.data(), first_changed, y);
+      first_changed = -1;
+    }
+  }
+  qv_js_presented(palette_.data());
+}
+
+void CanvasDisplay::Poll(KeyQueue& queue) {
+  while (!inbox_.Empty()) queue.Push(inbox_.Pop());
+}
+
+// ---- the keys ----------------------------------------------------------------
+
+void PageKeyboard::PollAll() {
+  for (KeySource* s : sources_) s->Poll(queue_);
+}
+
+bool PageKeyboard::KeyPressed() {
+  PollAll();
+  return !queue_.Empty();
+}
+
+bool PageKeyboard::Ended() {
+  if (KeyPressed()) return false;
+  return std::all_of(sources_.begin(), sources_.end(), [](const KeySource* s) { return s->Ended(); });
+}
+
+uint8_t PageKeyboard::ReadKey() {
+  while (!KeyPressed()) {
+    if (Ended() || BreakPending()) return 0;
+    WaitForKey(1000);
+  }
+  return queue_.Pop();
+}
+
+bool PageKeyboard::WaitForKey(int ms) {
+  const uint64_t deadline = clock_.Millis() + static_cast<uint64_t>(std::max(ms, 0));
+  for (;;) {
+    if (KeyPressed()) return true;
+    if (Ended() || BreakPending()) return false;
+    const uint64_t now = clock_.Millis();
+    if (now >= deadline) return false;
+    const uint64_t wake = std::min(deadline, NextBlinkTurn(now));
+    qv_js_sleep_until_key(static_cast<int>(wake - now));
+  }
+}
+
+void PageKeyboard::Drop() {
+  PollAll();
+  queue_.Clear();
+}
+
+// ---- the clock ---------------------------------------------------------------
+
+Date PageClock::GetDate() {
+  if (override_) return MakeDate(override_->year, override_->month, override_->day);
+  int d[4];
+  qv_js_local_date(d);
+  return Date{d[0], d[1], d[2], d[3]};
+}
+
+uint32_t PageClock::Ticks() { return TicksForMsOfDay(static_cast<uint64_t>(qv_js_ms_of_day())); }
+
+void PageClock::Delay(int ms) {
+  if (ms <= 0) return;
+  // Runs of short delays keep to their sum: each one ends a fixed time after
+  // the previous one was due, unless the program was busy for longer.
+  const double now = emscripten_get_now();
+  if (due_ < now - 20) due_ = now;
+  due_ += ms;
+  TellListeners(ms);
+  const double left = due_ - emscripten_get_now();
+  if (left >= kShortestSleepMs) emscripten_sleep(static_cast<unsigned>(left));
+}
+
+uint64_t PageClock::Millis() { return static_cast<uint64_t>(emscripten_get_now()); }
+
+// ---- the sound ---------------------------------------------------------------
+
+void PageAudio::Queue(const int16_t* samples, size_t count) { qv_js_audio_queue(samples, static_cast<int>(count)); }
+
+size_t PageAudio::Queued() const { return static_cast<size_t>(std::max(0, qv_js_audio_queued())); }
+
+}  // namespace qv

@@ -1,0 +1,215 @@
+#include "web/page_logic.h"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "chart/core/outlook.h"
+#include "chart/core/outlook_report.h"
+#include "chart/run/options.h"
+#include "common/cp437.h"
+#include "common/record.h"
+
+namespace qv {
+
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  uint8_t code;      // the plain key's code, or 0 for an extended key
+  uint8_t scan = 0;  // the extended key's scan code
+};
+
+constexpr std::array<NamedKey, 26> kNamedKeys{{
+    {"Enter", 13},          {"Escape", 27},         {"Backspace", 8},     {"Tab", 9},
+    {"F1", 0, kScanF1},     {"F2", 0, kScanF2},     {"F3", 0, kScanF3},   {"F4", 0, kScanF4},
+    {"F5", 0, kScanF5},     {"F6", 0, kScanF6},     {"F7", 0, kScanF7},   {"F8", 0, kScanF8},
+    {"F9", 0, kScanF9},     {"F10", 0, kScanF10},   {"F11", 0, kScanF11}, {"F12", 0, kScanF12},
+    {"Home", 0, kScanHome}, {"ArrowUp", 0, kScanUp}, {"PageUp", 0, kScanPgUp}, {"ArrowLeft", 0, kScanLeft},
+    {"ArrowRight", 0, kScanRight}, {"End", 0, kScanEnd}, {"ArrowDown", 0, kScanDown},
+    {"PageDown", 0, kScanPgDn}, {"Insert", 0, kScanIns}, {"Delete", 0, kScanDel},
+}};
+
+// The number of code points of a UTF-8 text (its lead bytes).
+size_t CodePoints(std::string_view text) {
+  size_t n = 0;
+  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+constexpr std::string_view kBase64Url = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+bool KeyCodesForPageKey(std::string_view key, bool ctrl, bool alt, KeyQueue& out,
+                        const std::function<void()>& on_break) {
+  for (const NamedKey& k : kNamedKeys) {
+    if (k.name != key) continue;
+    if (k.code != 0) {
+      out.Push(k.code);
+    } else {
+      out.PushExtended(k.scan);
+    }
+    return true;
+  }
+  if (CodePoints(key) != 1) return false;  // Shift, Dead, Unidentified, ...
+  // Ctrl with a letter is its control code; Ctrl with Alt is AltGr typing text.
+  if (ctrl && !alt) {
+    if (key.size() != 1) return false;
+    const char letter = static_cast<char>(key[0] | 0x20);
+    if (letter < 'a' || letter > 'z') return false;
+    if (letter == 'c') {
+      if (on_break) {
+        on_break();
+      } else {
+        out.Push(3);
+      }
+      return true;
+    }
+    out.Push(static_cast<uint8_t>(letter - 'a' + 1));
+    return true;
+  }
+  const std::optional<std::string> bytes = Utf8ToCp437(key);
+  if (bytes && bytes->size() == 1 && static_cast<unsigned char>((*bytes)[0]) >= 0x20) {
+    out.Push(static_cast<uint8_t>((*bytes)[0]));
+  } else {
+    out.Push('?');  // a character code page 437 lacks
+  }
+  return true;
+}
+
+void KeyCodesForClick(KeyQueue& out) { out.PushExtended(0); }
+
+std::string ToBase64Url(std::string_view bytes) {
+  std::string out;
+  uint32_t bits = 0;
+  int held = 0;
+  for (char c : bytes) {
+    bits = (bits << 8) | static_cast<unsigned char>(c);
+    held += 8;
+    while (held >= 6) {
+      held -= 6;
+      out += kBase64Url[(bits >> held) & 63];
+    }
+  }
+  if (held > 0) out += kBase64Url[(bits << (6 - held)) & 63];
+  return out;
+}
+
+std::optional<std::string> FromBase64Url(std::string_view text) {
+  while (!text.empty() && text.back() == '=') text.remove_suffix(1);
+  if (text.size() % 4 == 1) return std::nullopt;
+  std::string out;
+  uint32_t bits = 0;
+  int held = 0;
+  for (char c : text) {
+    const size_t value = kBase64Url.find(c);
+    if (value == std::string_view::npos) return std::nullopt;
+    bits = (bits << 6) | static_cast<uint32_t>(value);
+    held += 6;
+    if (held >= 8) {
+      held -= 8;
+      out += static_cast<char>((bits >> held) & 0xFF);
+    }
+  }
+  return out;
+}
+
+PageRecord ReadPageRecord(std::string_view image) {
+  PageRecord r;
+  if (image.empty()) {
+    r.error = "The file is empty: it holds no record.";
+    return r;
+  }
+  const RecordImage read = LastRecordFromImage(image);
+  if (read.error != 0) {
+    r.error = "The file holds " + std::to_string(image.size()) + " bytes, not whole records of " +
+              std::to_string(kRecordSize) + " bytes: it is not a QV_CYC.CFG.";
+    return r;
+  }
+  const std::optional<BirthRecord> person = SplitBirthRecord(read.text);
+  if (!person) {
+    r.error = "The record's birth month, day or year is not a number: it is not a QV_CYC.CFG.";
+    return r;
+  }
+  r.bytes = std::string(image.substr(image.size() - kRecordSize));
+  r.name = Cp437ToUtf8(person->name);
+  const std::string_view text = read.text;
+  r.born = std::string(text.substr(0, 2)) + "/" + std::string(text.substr(2, 2)) + "/" + std::string(text.substr(4, 4));
+  return r;
+}
+
+std::string PageRecordJson(const PageRecord& record) {
+  std::string out = "{";
+  if (!record.error.empty()) {
+    out += "\"error\":";
+    AppendJsonString(out, record.error);
+  } else {
+    out += "\"name\":";
+    AppendJsonString(out, record.name);
+    out += ",\"born\":";
+    AppendJsonString(out, record.born);
+    out += ",\"record\":";
+    AppendJsonString(out, ToBase64Url(record.bytes));
+  }
+  return out + "}";
+}
+
+PageOptions CheckPageOptions(std::string_view date, bool outlook, std::string_view days, const Date& today) {
+  PageOptions o;
+  if (!date.empty()) {
+    o.date = ParseIsoDate(date);
+    if (!o.date) {
+      o.error = "The address asks for the day \"" + std::string(date) +
+                "\": write it as date=YYYY-MM-DD, a day of the years 1 to 9999.";
+      return o;
+    }
+  }
+  if (!days.empty() && !outlook) {
+    o.error = "The address gives days=" + std::string(days) + " without outlook: write ?outlook&days=N.";
+    return o;
+  }
+  if (!outlook) return o;
+  o.outlook_days = kOutlookPageDaysDefault;
+  if (!days.empty()) {
+    int n = 0;
+    bool digits = days.size() <= 4;
+    for (char c : days) {
+      digits = digits && c >= '0' && c <= '9';
+      if (digits) n = n * 10 + (c - '0');
+    }
+    if (!digits || n < kOutlookPageDaysMin || n > kOutlookPageDaysMax) {
+      o.error = "The outlook shows " + std::to_string(kOutlookPageDaysMin) + " to " +
+                std::to_string(kOutlookPageDaysMax) + " days; the address asks for days=" + std::string(days) + ".";
+      return o;
+    }
+    o.outlook_days = n;
+  }
+  const Date start = o.date ? *o.date : today;
+  if (!OutlookFits(start, o.outlook_days)) {
+    o.error = "The outlook of " + std::to_string(o.outlook_days) + " days from " + IsoDate(start) +
+              " would run past 9999-12-31.";
+  }
+  return o;
+}
+
+}  // namespace qv

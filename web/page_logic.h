@@ -1,0 +1,57 @@
+#pragma once
+// What the web page decides in plain C++, so that the tests run it
+// natively: the browser's keys as the programs' key codes, the options the
+// address gives, records loaded into the page, and the URL-safe base64 in
+// which the address and the browser's storage carry a record.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/date.h"
+#include "platform/keyboard.h"
+
+namespace qv {
+
+// One key press in the page, by its DOM `key` value ("a", "É", "Enter",
+// "F1", "ArrowUp"), as the window gives it: text keys as their code page 437
+// byte ('?' for a character code page 437 lacks), Enter 13, Esc 27,
+// Backspace 8, Tab 9, Ctrl with a letter its control code, function and
+// cursor keys 0 and their scan code. Ctrl-C calls `on_break`. Returns false
+// for keys that give nothing (Shift alone, a dead key, Ctrl with other keys).
+bool KeyCodesForPageKey(std::string_view key, bool ctrl, bool alt, KeyQueue& out,
+                        const std::function<void()>& on_break);
+
+// A click or tap on the screen: two codes like a function key, 0 and 0.
+// It ends every wait for a key, and the set-up form's line input passes
+// over it as it passes over function keys.
+void KeyCodesForClick(KeyQueue& out);
+
+// URL-safe base64 (RFC 4648 section 5) without padding, and back: nothing
+// for a text with other characters or of an impossible length (padding
+// may be given).
+std::string ToBase64Url(std::string_view bytes);
+std::optional<std::string> FromBase64Url(std::string_view text);
+
+// A record file brought into the page (loaded, or from the address), read
+// as the chart reads it: its last whole 36-byte record.
+struct PageRecord {
+  std::string error;   // empty when it is usable
+  std::string bytes;   // the 36 bytes of that record, as they were
+  std::string name;    // UTF-8
+  std::string born;    // the birth date fields as stored: "05/05/1960"
+};
+PageRecord ReadPageRecord(std::string_view image);
+// {"name":..,"born":..,"record":<base64url>} or {"error":..}, for the page.
+std::string PageRecordJson(const PageRecord& record);
+
+// The options of the address (?date=YYYY-MM-DD, ?outlook, &days=N; empty
+// texts for those not given), checked against `today`.
+struct PageOptions {
+  std::string error;          // empty when they fit
+  std::optional<Date> date;   // the day to show instead of today
+  int outlook_days = 0;       // not zero: the outlook page of so many days
+};
+PageOptions CheckPageOptions(std::string_view date, bool outlook, std::string_view days, const Date& today);
+
+}  // namespace qv
