@@ -13,10 +13,9 @@ void SquareWaveSpeaker::NoSound() {
 
 void SquareWaveSpeaker::Elapse(int ms) {
   if (ms <= 0 || !sink_) return;
-  // Silence only needs queuing behind a tone still playing; otherwise the
-  // device is silent anyway and nothing should pile up.
-  const bool idle = buffer_.empty() && sink_->Queued() == 0;
-  if (hz_ == 0 && idle) return;
+  const size_t queued = buffer_.size() + sink_->Queued();
+  if (hz_ == 0 && queued <= trailing_silence_) return;  // nothing left to keep in time
+  const bool idle = queued == 0;
   const size_t lead = sink_->BufferSamples();
   if (idle) buffer_.assign(lead, 0);
   Emit(ms);
@@ -38,6 +37,7 @@ void SquareWaveSpeaker::Emit(double ms) {
     }
     buffer_.push_back(s);
   }
+  trailing_silence_ = hz_ == 0 ? trailing_silence_ + count : 0;
   if (buffer_.size() >= 2048) Flush();
 }
 

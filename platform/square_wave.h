@@ -9,7 +9,10 @@
 // the device has played down to a lead of one device buffer, so a Delay ends
 // when its tone has sounded and the queue never runs ahead of the program.
 // A sound that starts from silence is queued behind that lead of silence,
-// so the device never runs dry between two short delays (a click).
+// so the device never runs dry between two short delays (a click). Silence
+// is queued only behind a tone still to be heard, where it keeps the time
+// to the next tone; once only silence is left the device runs dry and
+// nothing more is queued until the next sound.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -55,6 +58,7 @@ class SquareWaveSpeaker : public Speaker, public TimeListener {
   double phase_ = 0;    // 0..1 through the wave
   double owed_ = 0;     // fractions of a sample not yet queued
   std::vector<int16_t> buffer_;
+  size_t trailing_silence_ = 0;  // silent samples queued since the last tone's
 };
 
 }  // namespace qv

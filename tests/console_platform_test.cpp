@@ -371,6 +371,22 @@ TEST(SquareWaveSpeaker, KeepsTimeWithTheDeviceBehindALeadOfOneBuffer) {
   EXPECT_NE(sink.samples[before + 512], 0);
 }
 
+TEST(SquareWaveSpeaker, SilenceKeepsTheNextToneInTimeButIsNotFedForEver) {
+  PlayingSink sink;
+  SquareWaveSpeaker speaker(&sink);
+  speaker.Sound(1000);
+  speaker.Elapse(10);
+  speaker.NoSound();
+  speaker.Elapse(20);  // a pause behind the tone: queued, it keeps the next tone's time
+  EXPECT_EQ(sink.samples.size(), 512u + 441u + 882u);
+  for (int step = 0; step < 50; ++step) speaker.Elapse(150);  // the pulse: nothing more
+  EXPECT_EQ(sink.samples.size(), 512u + 441u + 882u);
+  const size_t resting = sink.samples.size();
+  sink.played = sink.samples.size();
+  speaker.Elapse(150);
+  EXPECT_EQ(sink.samples.size(), resting) << "a device that has run dry is left alone";
+}
+
 TEST(SquareWaveSpeaker, ATonReplacedBeforeAnyTimePassedLeavesNoSamples) {
   BufferSink sink;
   SquareWaveSpeaker speaker(&sink);

@@ -242,6 +242,18 @@ uint64_t Fnv1a(std::string_view bytes) {
 
 }  // namespace
 
+Outlooks OutlooksOf(const ChartData& first, const ChartData* second, int days) {
+  Outlooks o{PersonOutlook{first, ComputeOutlook(first, days)}, std::nullopt};
+  if (second) {
+    const Day& start = first.day;
+    const Day& other = second->day;
+    const int64_t shift = DayNumber(start.year, start.month, start.day) - DayNumber(other.year, other.month, other.day);
+    o.second = PersonOutlook{*second, ComputeOutlook(MakeDate(start.year, start.month, start.day),
+                                                     other.days_alive + static_cast<int32_t>(shift), days)};
+  }
+  return o;
+}
+
 std::string IsoDate(const Date& d) {
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);

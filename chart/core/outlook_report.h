@@ -2,6 +2,7 @@
 // The days ahead as text for people, as JSON for scripts and as calendar
 // entries for the critical days; and the day's report of two people. Names
 // and stored fields are code page 437 bytes and come out as UTF-8.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,16 @@ struct PersonOutlook {
   ChartData chart;
   Outlook outlook;
 };
+
+// The outlooks of one person, or two, over `days` days from the first
+// one's day; the second one (perhaps read on another day, in a run across
+// midnight) starts on that day too.
+struct Outlooks {
+  PersonOutlook first;
+  std::optional<PersonOutlook> second;
+  const PersonOutlook* Second() const { return second ? &*second : nullptr; }
+};
+Outlooks OutlooksOf(const ChartData& first, const ChartData* second, int days);
 
 // YYYY-MM-DD.
 std::string IsoDate(const Date& date);

@@ -299,17 +299,8 @@ void DrawOutlookScreen(Graph& g, const PersonOutlook& first, const PersonOutlook
 }
 
 void DrawOutlookPage(Graph& graph, const ChartData& chart, int days, const ChartData* compare) {
-  const Date start{chart.day.year, chart.day.month, chart.day.day, chart.day.weekday};
-  const PersonOutlook first{chart, ComputeOutlook(chart, days)};
-  std::optional<PersonOutlook> second;
-  if (compare) {
-    // The second chart may be of another day (a run across midnight): its
-    // outlook starts on the first one's day all the same.
-    const Day& other = compare->day;
-    const int64_t shift = DayNumber(start.year, start.month, start.day) - DayNumber(other.year, other.month, other.day);
-    second = PersonOutlook{*compare, ComputeOutlook(start, other.days_alive + static_cast<int32_t>(shift), days)};
-  }
-  DrawOutlookScreen(graph, first, second ? &*second : nullptr);
+  const Outlooks outlooks = OutlooksOf(chart, compare, days);
+  DrawOutlookScreen(graph, outlooks.first, outlooks.Second());
 }
 
 }  // namespace qv

@@ -75,14 +75,9 @@ int RunOutlookReport(const OutlookReport& report, RecordSource& record, RecordSo
     if (other && report.form == OutlookReport::Form::kJson) text = FormatCompareJson(load.data, *other);
     if (other && report.form == OutlookReport::Form::kText) text = FormatCompareReport(load.data, *other);
   } else {
-    PersonOutlook first{std::move(load.data), {}};
-    first.outlook = ComputeOutlook(first.chart, report.days);
-    std::optional<PersonOutlook> second;
-    if (other) {
-      second = PersonOutlook{std::move(*other), {}};
-      second->outlook = ComputeOutlook(second->chart, report.days);
-    }
-    const PersonOutlook* second_ptr = second ? &*second : nullptr;
+    const Outlooks outlooks = OutlooksOf(load.data, other ? &*other : nullptr, report.days);
+    const PersonOutlook& first = outlooks.first;
+    const PersonOutlook* second_ptr = outlooks.Second();
     if (!report.ics_path.empty()) {
       std::vector<const PersonOutlook*> people{&first};
       if (second_ptr) people.push_back(second_ptr);

@@ -105,15 +105,24 @@ uint8_t PulseUntilTheKey(ChartDevices& d, const Glow& glow) {
   return key;
 }
 
+// The end of a run on the text screen: cleared, and the two empty end
+// lines, as after the graphics.
+int EndTextRun(ChartDevices& d) {
+  ProgramControl& control = *d.control;
+  if (control.Aborted()) return control.ExitCode();
+  d.console->NormVideo();
+  d.console->ClrScr();
+  WriteEndLines(*d.console, "", "");
+  return control.Aborted() ? control.ExitCode() : 0;
+}
+
 // The days ahead as a text screen, a page at a time: a key shows the next
 // page, Esc or a key on the last page ends it.
 int RunTextOutlook(ChartDevices& d, const ChartData& data) {
   ProgramControl& control = *d.control;
   Console& con = *d.console;
-  const PersonOutlook first{data, ComputeOutlook(data, d.outlook_days)};
-  std::optional<PersonOutlook> second;
-  if (d.compare) second = PersonOutlook{*d.compare, ComputeOutlook(*d.compare, d.outlook_days)};
-  const TextOutlook outlook = MakeTextOutlook(first, second ? &*second : nullptr);
+  const Outlooks outlooks = OutlooksOf(data, d.compare, d.outlook_days);
+  const TextOutlook outlook = MakeTextOutlook(outlooks.first, outlooks.Second());
   const Glow glow = [&con](int value) { GlowTextOutlook(con, value); };
   for (int page = 0; page < outlook.Pages(); ++page) {
     DrawTextOutlookPage(con, outlook, page);
@@ -123,11 +132,7 @@ int RunTextOutlook(ChartDevices& d, const ChartData& data) {
     if (key == 0 && d.keys->KeyPressed()) d.keys->ReadKey();  // the second code of an extended key
     if (key == 27) break;
   }
-  if (control.Aborted()) return control.ExitCode();
-  con.NormVideo();
-  con.ClrScr();
-  WriteEndLines(con, "", "");
-  return control.Aborted() ? control.ExitCode() : 0;
+  return EndTextRun(d);
 }
 
 // The chart as a text screen.
@@ -144,11 +149,7 @@ int RunTextChart(ChartDevices& d) {
   const Glow glow = [&con](int value) { GlowTextChart(con, value); };
   PlayFanfare(glow, *d.speaker, *d.clock);
   PulseUntilTheKey(d, glow);
-  if (control.Aborted()) return control.ExitCode();
-  con.NormVideo();
-  con.ClrScr();
-  WriteEndLines(con, "", "");
-  return control.Aborted() ? control.ExitCode() : 0;
+  return EndTextRun(d);
 }
 
 }  // namespace

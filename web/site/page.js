@@ -369,7 +369,6 @@ const QvPage = (() => {
     context: null,
     node: null,
     end: 0,       // when the samples handed over will have played
-    soundEnd: 0,  // when the last of them that is not silence will have played
     rest: 0,
     start() {
       if (this.context) {
@@ -401,24 +400,21 @@ const QvPage = (() => {
         else if (this.context.state === 'running') this.context.suspend();
       }, 1000 + left * 1000);
     },
-    // Silence goes on only behind a sound that is still playing: it keeps
-    // the time between two sounds; after the last one nothing is queued.
+    // The speaker queues silence only behind a sound still to be heard, so
+    // after the last sound nothing more comes.
     queue(samples) {
       stats.samples += samples.length;
       if (!this.node || this.context.state === 'closed') return;
-      const sound = samples.some((s) => s !== 0);
-      if (!sound && this.soundEnd <= this.context.currentTime) return;
       if (this.context.state === 'suspended') this.context.resume();
       const f = new Float32Array(samples.length);
       for (let i = 0; i < samples.length; i++) f[i] = samples[i] / 32768;
       this.node.port.postMessage(f, [f.buffer]);
       this.end = Math.max(this.end, this.context.currentTime) + samples.length / RATE;
-      if (sound) this.soundEnd = this.end;
       this.restLater();
     },
-    // The samples of sound still to play.
+    // The samples still to play.
     queued() {
-      return this.node ? Math.max(0, Math.round((this.soundEnd - this.context.currentTime) * RATE)) : 0;
+      return this.node ? Math.max(0, Math.round((this.end - this.context.currentTime) * RATE)) : 0;
     },
   };
 
