@@ -1,13 +1,33 @@
 #pragma once
-// Helpers of the benchmarks: the process's processor time, and a keyboard
-// on which a key turns up a given time after it was made.
+// Helpers of the benchmarks: a graphics device started in the chart's mode,
+// the sample chart, the process's processor time, and a keyboard on which a
+// key turns up a given time after it was made.
 #include <chrono>
 #include <cstdint>
 #include <ctime>
 
+#include "chart/core/compute.h"
+#include "platform/graph.h"
+#include "platform/headless_display.h"
 #include "platform/keyboard.h"
 
 namespace qv::bench {
+
+// The graphics device on the headless display, in its 640 x 350 mode.
+struct Device {
+  Device() {
+    int driver = kDetect, mode = 0;
+    g.InitGraph(driver, mode, "");
+    g.SetGraphMode(1);
+  }
+  HeadlessDisplay display;
+  Graph g{&display};
+};
+
+// The sample person's chart for 10 June 1993, computed as a run computes it.
+inline ChartData SampleChart() {
+  return ComputeChartFromRecord("05051960xSample Name", MakeDate(1993, 6, 10)).data;
+}
 
 inline double CpuSeconds() {
   timespec ts{};

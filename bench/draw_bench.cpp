@@ -20,32 +20,21 @@
 namespace qv {
 namespace {
 
-// The sample person's chart for 10 June 1993, computed as a run computes it.
-ChartData Sample() {
-  return ComputeChartFromRecord("05051960xSample Name", MakeDate(1993, 6, 10)).data;
-}
-
-struct Device {
-  HeadlessDisplay display;
-  Graph graph{&display};
-  Device() {
-    int driver = kDetect, mode = 0;
-    graph.InitGraph(driver, mode, "");
-  }
-};
+using bench::Device;
+ChartData Sample() { return bench::SampleChart(); }
 
 // One frame of the intro after the first: scroll the tables, draw the frame
 // on the hidden page, show it.
 void BM_IntroFrame(benchmark::State& state) {
   Device d;
   IntroTables tables = BuildIntroTables();
-  d.graph.SetLineStyle(1, 0, 1);
+  d.g.SetLineStyle(1, 0, 1);
   int page = 0;
   for (auto _ : state) {
-    d.graph.SetActivePage(page);
+    d.g.SetActivePage(page);
     ScrollIntroTables(tables);
-    DrawIntroFrame(d.graph, tables);
-    d.graph.SetVisualPage(page);
+    DrawIntroFrame(d.g, tables);
+    d.g.SetVisualPage(page);
     page ^= 1;
   }
   state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -61,7 +50,7 @@ BENCHMARK(BM_IntroTables)->Unit(benchmark::kMicrosecond);
 void BM_ChartScreen(benchmark::State& state) {
   Device d;
   const ChartData data = Sample();
-  for (auto _ : state) DrawChartScreen(d.graph, data);
+  for (auto _ : state) DrawChartScreen(d.g, data);
 }
 BENCHMARK(BM_ChartScreen)->Unit(benchmark::kMillisecond);
 
@@ -75,7 +64,7 @@ void BM_OutlookScreen(benchmark::State& state) {
   PersonOutlook second{ComputeChartFromRecord("03141971xAnna Example", MakeDate(1993, 6, 10)).data, {}};
   second.outlook = ComputeOutlook(second.chart, days);
   const bool two = state.range(1) != 0;
-  for (auto _ : state) DrawOutlookScreen(d.graph, first, two ? &second : nullptr);
+  for (auto _ : state) DrawOutlookScreen(d.g, first, two ? &second : nullptr);
 }
 BENCHMARK(BM_OutlookScreen)->Args({31, 0})->Args({62, 0})->Args({62, 1})->Unit(benchmark::kMillisecond);
 
@@ -92,7 +81,7 @@ void BM_PulseCpu(benchmark::State& state) {
     KeyAfter keys(std::chrono::milliseconds(3000));
     const auto wall0 = std::chrono::steady_clock::now();
     const double cpu0 = CpuSeconds();
-    PulseUntilKey(d.graph, clock, keys);
+    PulseUntilKey(d.g, clock, keys);
     const double cpu = CpuSeconds() - cpu0;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     state.counters["wall_s"] = wall;

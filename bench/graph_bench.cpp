@@ -4,19 +4,12 @@
 #include "common/notice.h"
 #include "platform/graph.h"
 #include "platform/headless_display.h"
+#include "bench_support.h"
 
 namespace qv {
 namespace {
 
-struct Device {
-  Device() {
-    int driver = kDetect, mode = 0;
-    g.InitGraph(driver, mode, "");
-    g.SetGraphMode(1);
-  }
-  HeadlessDisplay display;
-  Graph g{&display};
-};
+using bench::Device;
 
 void BM_ClearDevice(benchmark::State& state) {
   Device d;

@@ -59,13 +59,9 @@ class SinkTerminal : public PictureTerminal {
 
 // The sample chart drawn on a graph of its own.
 struct ChartPage {
-  HeadlessDisplay display;
-  Graph graph{&display};
-  ChartPage() {
-    int driver = kDetect, mode = 0;
-    graph.InitGraph(driver, mode, "");
-    DrawChartScreen(graph, ComputeChartFromRecord("05051960xSample Name", MakeDate(1993, 6, 10)).data);
-  }
+  bench::Device device;
+  Graph& graph = device.g;
+  ChartPage() { DrawChartScreen(graph, bench::SampleChart()); }
   const uint8_t* Pixels() const { return graph.PagePixels(graph.VisualPage()); }
 };
 
@@ -174,7 +170,7 @@ using bench::KeyAfter;
 void BM_PulseCpu(benchmark::State& state) {
   GraphOnPictures g(state);
   Graph& graph = g.graph;
-  DrawChartScreen(graph, ComputeChartFromRecord("05051960xSample Name", MakeDate(1993, 6, 10)).data);
+  DrawChartScreen(graph, bench::SampleChart());
   RealClock clock;
   clock.AddListener(&g.pictures);
   for (auto _ : state) {
