@@ -66,5 +66,28 @@ TEST(TextOutlook, AScreenOfColouredColumnsAndMarkedCriticalDays) {
   EXPECT_NE(con.RowText(25).find("Press <ANY KEY> to exit Quorvale"), std::string::npos);
 }
 
+TEST(TextOutlook, BothPeoplesMarksAreColouredAndTheGlowLeavesTheCursorBe) {
+  ScriptedKeyboard keys;
+  ProgramControl control;
+  Console con(keys, control);
+  const ChartData anna = ComputeChartFromRecord("03141971xAnna Example", MakeDate(1993, 6, 10)).data;
+  const PersonOutlook second{anna, ComputeOutlook(anna, 31)};
+  DrawTextOutlookPage(con, MakeTextOutlook(Sample(31), &second), 0);
+  // 1993-06-20: Anna's emotional and intellectual cycles are critical.
+  int row = 0;
+  for (int y = 1; y <= kConsoleRows; ++y)
+    if (con.RowText(y).rfind("1993-06-20", 0) == 0) row = y;
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(con.At(static_cast<int>(con.RowText(row).find("**")) + 1, row).attr.fg, 13) << "a double one in light magenta";
+
+  const int x = con.WhereX(), y = con.WhereY();
+  const TextAttr attr = con.Current();
+  GlowTextOutlook(con, 63);
+  EXPECT_EQ(con.At(static_cast<int>(con.RowText(1).find("Quorvale")) + 1, 1).attr.fg, 15);
+  EXPECT_EQ(con.WhereX(), x);
+  EXPECT_EQ(con.WhereY(), y);
+  EXPECT_EQ(con.Current(), attr);
+}
+
 }  // namespace
 }  // namespace qv

@@ -260,6 +260,18 @@ TEST_F(QvchartRun, ZeroBytesInANameShowAsBlanks) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.find('\0'), std::string::npos);
   EXPECT_NE(r.out.find("Name: Ann" + std::string(22, ' ') + "\n"), std::string::npos) << r.out;
+  // The days ahead, a comparison and a calendar file show them as blanks too.
+  for (const char* args : {"--report --days 3 --date 1993-06-10", "--report --compare QV_CYC.CFG --date 1993-06-10",
+                           "--report --days 3 --compare QV_CYC.CFG --date 1993-06-10"}) {
+    const RunResult more = Chart(args);
+    ASSERT_EQ(more.code, 0) << args << more.err;
+    EXPECT_EQ(more.out.find('\0'), std::string::npos) << args;
+    EXPECT_NE(more.out.find("Ann" + std::string(22, ' ')), std::string::npos) << args << more.out;
+  }
+  ASSERT_EQ(Chart("--ics crit.ics --days 31 --date 1993-06-10").code, 0);
+  const std::string ics = Slurp(dir_ / "crit.ics");
+  EXPECT_EQ(ics.find('\0'), std::string::npos);
+  EXPECT_NE(ics.find("SUMMARY:Ann" + std::string(22, ' ') + ": single critical day"), std::string::npos) << ics;
 }
 
 // ---- the days ahead, several people, the calendar file -------------------------

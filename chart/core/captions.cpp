@@ -53,14 +53,16 @@ std::string DateLine(int month, std::string_view day, std::string_view year) {
   return line;
 }
 
-std::string AgeDaysLine(int32_t days_alive) {
+std::string GroupedDays(int32_t days_alive) {
   std::string digits = std::to_string(days_alive);
   if (digits.size() > 3) {
     digits.insert(digits.size() - 3, ",");
     if (digits.size() > 7) digits.insert(digits.size() - 7, ",");
   }
-  return "Age in days = " + digits;
+  return digits;
 }
+
+std::string AgeDaysLine(int32_t days_alive) { return "Age in days = " + GroupedDays(days_alive); }
 
 std::string AgeYearsLine(int32_t days_alive) {
   const int32_t hundredths = RoundHalfAway(static_cast<double>(int64_t{days_alive} * 100) / 365.25);

@@ -20,6 +20,8 @@ std::string DateLine(int month, std::string_view day, std::string_view year);
 
 // "Age in days = 12,089" (commas after every three digits up to 999,999,999).
 std::string AgeDaysLine(int32_t days_alive);
+// The days' digits alone, grouped by commas as in that line.
+std::string GroupedDays(int32_t days_alive);
 // "Age in years = 33.10": days alive in years of 365.25 days, two decimals.
 std::string AgeYearsLine(int32_t days_alive);
 // "Capricorn" .. "Sagittarius" for a birth month 1..12 and day.

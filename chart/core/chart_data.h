@@ -34,6 +34,11 @@ struct Rhythms {
 // Reading lines 1..6; lines 5 and 6 are a single blank when unused.
 struct Reading {
   std::array<std::string, 6> lines;
+  // Lines in use, 4 to 6: lines 5 and 6 may each be a single blank.
+  int LinesInUse() const {
+    if (lines[5] != " ") return 6;
+    return lines[4] == " " ? 4 : 5;
+  }
 };
 
 struct CycleCaption {

@@ -9,6 +9,7 @@
 #include "chart/core/captions.h"
 #include "chart/core/report.h"
 #include "chart/core/rhythm.h"
+#include "chart/core/text_layout.h"
 #include "common/cp437.h"
 
 namespace qv {
@@ -18,7 +19,8 @@ namespace {
 constexpr const char* kCycleLetters = "PEI";
 constexpr const char* kCycleTitles[kCycles] = {"Physical", "Emotional", "Intellectual"};
 
-std::string Name(const ChartData& chart) { return Cp437ToUtf8(chart.person.name); }
+// The name in text people read; JSON keeps the stored bytes.
+std::string Name(const ChartData& chart) { return NameForTerminal(chart.person.name); }
 
 std::string WeekdayAbbrev(const Date& d) { return std::string(WeekdayName(d.weekday).substr(0, 3)); }
 
@@ -38,11 +40,6 @@ size_t Width(std::string_view utf8) {
 std::string PadRight(std::string text, size_t width) {
   const size_t w = Width(text);
   if (w < width) text.append(width - w, ' ');
-  return text;
-}
-
-std::string TrimRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
 
@@ -176,7 +173,7 @@ void AppendPerson(std::string& out, const PersonOutlook& p, const std::string& p
   const Outlook& o = p.outlook;
   const std::string in = pad + "  ";
   out.reserve(out.size() + o.days.size() * 170);
-  out += pad + "\"name\": " + Quote(Name(p.chart)) + ",\n";
+  out += pad + "\"name\": " + Quote(Cp437ToUtf8(p.chart.person.name)) + ",\n";
   out += pad + "\"birth\": " + BirthJson(p.chart) + ",\n";
   out += pad + "\"start\": \"" + IsoDate(o.days.front().date) + "\",\n";
   out += pad + "\"end\": \"" + IsoDate(o.days.back().date) + "\",\n";
@@ -275,10 +272,10 @@ std::vector<OutlookRow> OutlookTable(const PersonOutlook& first, const PersonOut
   std::vector<OutlookRow> rows;
   const std::string lead(16, ' ');
   if (second) {
-    rows.push_back({TrimRight(lead + PadRight(Name(first.chart), kBlockWidth) + "  " + Name(second->chart))});
+    rows.push_back({std::string(TrimRight(lead + PadRight(Name(first.chart), kBlockWidth) + "  " + Name(second->chart)))});
   }
-  rows.push_back({TrimRight("Date        Day " + BlockHeader(second ? "Crit" : "Critical") +
-                            (second ? "  " + BlockHeader("Crit") : ""))});
+  rows.push_back({std::string(TrimRight("Date        Day " + BlockHeader(second ? "Crit" : "Critical") +
+                                        (second ? "  " + BlockHeader("Crit") : "")))});
   const std::vector<OutlookDay>& days = first.outlook.days;
   for (size_t i = 0; i < days.size(); ++i) {
     OutlookRow row;
@@ -289,7 +286,7 @@ std::vector<OutlookRow> OutlookTable(const PersonOutlook& first, const PersonOut
       row.compare_critical = second->outlook.days[i].critical;
       row.text += "  " + Block(second->outlook.days[i]);
     }
-    row.text = TrimRight(row.text);
+    row.text.resize(TrimRight(row.text).size());
     rows.push_back(std::move(row));
   }
   return rows;
@@ -370,7 +367,7 @@ std::vector<CalendarEntry> CriticalDayEntries(const PersonOutlook& person) {
                     "%, emotional " + std::to_string(day.rhythms.percent[1]) + "%, intellectual " +
                     std::to_string(day.rhythms.percent[2]) + "% (state code " + day.rhythms.code + "). " + name +
                     ", born " + Cp437ToUtf8(c.captions.birth_date_line) + ", is " +
-                    AgeDaysLine(day.days_alive).substr(14) + " days old.";
+                    GroupedDays(day.days_alive) + " days old.";
     entries.push_back(std::move(e));
   }
   return entries;

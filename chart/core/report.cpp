@@ -8,17 +8,11 @@
 
 namespace qv {
 
-namespace {
-
-// A stored name for a terminal: the zero filler a length byte may count is
-// shown as blanks, never as raw NUL bytes.
 std::string NameForTerminal(std::string name) {
   for (char& c : name)
     if (c == '\0') c = ' ';
   return Cp437ToUtf8(name);
 }
-
-}  // namespace
 
 std::string FormatReport(const ChartData& data) {
   const Captions& c = data.captions;

@@ -7,6 +7,10 @@
 
 namespace qv {
 
+// A stored name for text people read: the zero filler a length byte may
+// count is shown as blanks, never as raw NUL bytes.
+std::string NameForTerminal(std::string name);
+
 // Readable text, one item a line, ending with a line end.
 std::string FormatReport(const ChartData& data);
 

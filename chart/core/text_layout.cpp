@@ -21,10 +21,7 @@ int TextBarLabelRow(int percent, int zero_row) {
 }
 
 int TextReadingFirstRow(const Reading& reading, int top, int rows) {
-  int used = 6;
-  if (reading.lines[5] == " ") --used;
-  if (used == 5 && reading.lines[4] == " ") --used;
-  return top + std::max(rows - used, 0) / 2;
+  return top + std::max(rows - reading.LinesInUse(), 0) / 2;
 }
 
 int CentredColumn(int left, int right, int width) { return left + (right - left + 1 - width) / 2; }

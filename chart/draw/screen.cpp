@@ -136,14 +136,7 @@ int CentredIn(int left, int right, int text_width) { return (left + right) / 2 -
 
 int DayPanelX(int text_width) { return kDayPanelCentre - text_width / 2; }
 
-int ReadingStartY(const Reading& reading) {
-  int y = 226;
-  if (reading.lines[5] == " ") {
-    y += 6;
-    if (reading.lines[4] == " ") y += 6;
-  }
-  return y;
-}
+int ReadingStartY(const Reading& reading) { return 226 + 6 * (6 - reading.LinesInUse()); }
 
 std::string BornCaption(std::string_view weekday_name) {
   std::string caption = "Born ";

@@ -6,12 +6,15 @@
 
 #include "chart/core/text_layout.h"
 #include "chart/draw/screen.h"
+#include "chart/draw/text_screen.h"
 #include "common/notice.h"
 #include "platform/ega.h"
 
 namespace qv {
 
 namespace {
+
+using namespace text_screen;
 
 // Code page 437 characters.
 constexpr char kShade = static_cast<char>(176);       // light shade: the dotted background
@@ -44,24 +47,8 @@ constexpr int kMarkerWidth = 5;
 constexpr int kMarkerGap = 3;
 constexpr int kMarkersWidth = kCycles * kMarkerWidth + (kCycles - 1) * kMarkerGap;
 
-const std::string& HeadingText() {
-  static const std::string text = std::string(" ") + kProductWord + " " + kHeadingVersion + " ";
-  return text;
-}
-int HeadingColumn() { return CentredColumn(1, kConsoleCols, static_cast<int>(HeadingText().size())); }
 int MarkerColumn(int cycle) {
   return CentredColumn(kDayBox.left, kDayBox.right, kMarkersWidth) + cycle * (kMarkerWidth + kMarkerGap);
-}
-
-void Put(Console& con, int x, int y, int fg, int bg, std::string_view text) {
-  con.GotoXY(x, y);
-  con.TextColor(fg);
-  con.TextBackground(bg);
-  con.Write(text);
-}
-
-void PutCentred(Console& con, int left, int right, int y, int fg, int bg, std::string_view text) {
-  Put(con, CentredColumn(left, right, static_cast<int>(text.size())), y, fg, bg, text);
 }
 
 // A panel: a light blue rim of half blocks around a fill colour.
@@ -167,7 +154,7 @@ void DrawTextChart(Console& con, const ChartData& data) {
     Put(con, 1, y, kLightBlue, kBlack, std::string(static_cast<size_t>(cols), kShade));
   }
   for (int y = 2; y <= kPromptRow; ++y) Put(con, 2, y, kBlack, kBlack, std::string(kConsoleCols - 2, ' '));
-  Put(con, HeadingColumn(), 1, kGlowColour, kBlack, HeadingText());
+  Put(con, HeadingColumn(), 1, kGlowColour, kBlack, Heading());
 
   for (int i = 0; i < kCycles; ++i) {
     const Box& b = kValueBoxes[static_cast<size_t>(i)];
@@ -195,14 +182,11 @@ void DrawTextChart(Console& con, const ChartData& data) {
 
 void GlowTextChart(Console& con, int palette_value) {
   const int colour = TextColourForPalette(palette_value);
-  const int x = con.WhereX(), y = con.WhereY();
-  // A break waiting is marked where the cursor waits, not in the heading.
-  con.CheckBreak();
-  Put(con, HeadingColumn(), 1, colour, kBlack, HeadingText());
-  for (int i = 0; i < kCycles; ++i)
-    Put(con, MarkerColumn(i), kCaptionRow, colour, kBlack, std::string(1, kMarkerLetters[static_cast<size_t>(i)]));
-  con.NormVideo();
-  con.GotoXY(x, y);
+  RedrawAroundCursor(con, [&] {
+    Put(con, HeadingColumn(), 1, colour, kBlack, Heading());
+    for (int i = 0; i < kCycles; ++i)
+      Put(con, MarkerColumn(i), kCaptionRow, colour, kBlack, std::string(1, kMarkerLetters[static_cast<size_t>(i)]));
+  });
 }
 
 }  // namespace qv

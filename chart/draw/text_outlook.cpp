@@ -7,11 +7,14 @@
 #include "chart/core/outlook.h"
 #include "chart/draw/screen.h"
 #include "chart/draw/text_chart.h"
+#include "chart/draw/text_screen.h"
 #include "common/cp437.h"
 
 namespace qv {
 
 namespace {
+
+using namespace text_screen;
 
 constexpr int kBlack = 0, kBlue = 1, kLightBlue = 9, kLightGreen = 10, kLightRed = 12;
 constexpr int kYellow = 14, kWhite = 15, kRed = 4, kLightMagenta = 13;
@@ -26,17 +29,6 @@ constexpr int kPromptRow = 25;
 // Table rows from kTableRow up to this one.
 constexpr int kLastTableRow = 22;
 
-std::string Heading() { return std::string(" ") + kProductWord + " " + kHeadingVersion + " "; }
-
-int HeadingColumn() { return (kConsoleCols - static_cast<int>(Heading().size())) / 2 + 1; }
-
-void Put(Console& con, int x, int y, int fg, int bg, std::string_view text) {
-  con.GotoXY(x, y);
-  con.TextColor(fg);
-  con.TextBackground(bg);
-  con.Write(text);
-}
-
 // Plain text is white on black, never the normal attribute (light grey on
 // black), which a terminal shows in its own colours: the screen looks the
 // same on a light terminal as on a dark one.
@@ -48,7 +40,7 @@ constexpr int kText = kWhite;
 struct Columns {
   std::vector<std::pair<int, int>> spans;  // first and last column, cycle colour in `colours`
   std::vector<int> colours;
-  int critical_from = -1;
+  std::vector<int> critical_at;  // the first column of each person's critical mark
 };
 
 Columns ColumnsOf(const std::vector<OutlookRow>& header) {
@@ -63,8 +55,8 @@ Columns ColumnsOf(const std::vector<OutlookRow>& header) {
       c.colours.push_back(colour);
     }
   }
-  const size_t crit = words.find("Crit");
-  if (crit != std::string::npos) c.critical_from = static_cast<int>(crit);
+  for (size_t at = words.find("Crit"); at != std::string::npos; at = words.find("Crit", at + 1))
+    c.critical_at.push_back(static_cast<int>(at));
   return c;
 }
 
@@ -86,14 +78,15 @@ void DrawDayRow(Console& con, const Columns& columns, const OutlookRow& row, int
     if (from < 0 || to >= width) continue;
     Put(con, from + 1, y, columns.colours[i], kBlack, segment(from, to + 1));
   }
-  if (row.critical > 0 && columns.critical_from >= 0 && columns.critical_from < width) {
-    // The first person's mark; a triple one blinks on red.
-    const size_t end = std::min<size_t>(static_cast<size_t>(columns.critical_from) + 7, static_cast<size_t>(width));
-    const int bg = row.critical == 3 ? kRed : kBlack;
-    Put(con, columns.critical_from + 1, y, CriticalColour(row.critical) + (row.critical == 3 ? 16 : 0), bg,
-        segment(columns.critical_from, static_cast<int>(end)));
-    con.TextBackground(kBlack);
+  // Each person's mark in the colour of its kind; a triple one blinks on red.
+  const int kinds[] = {row.critical, row.compare_critical};
+  for (size_t p = 0; p < columns.critical_at.size() && p < 2; ++p) {
+    const int from = columns.critical_at[p], kind = kinds[p];
+    if (kind == 0 || from >= width) continue;
+    const int end = std::min(from + 7, width);
+    Put(con, from + 1, y, CriticalColour(kind) + (kind == 3 ? 16 : 0), kind == 3 ? kRed : kBlack, segment(from, end));
   }
+  con.TextBackground(kBlack);
 }
 
 // The table's texts come as UTF-8 (names may hold more than ASCII); the
@@ -137,8 +130,7 @@ void DrawTextOutlookPage(Console& con, const TextOutlook& t, int page) {
   Put(con, 1, kHeadingRow, kText, kBlue, std::string(kConsoleCols, ' '));
   Put(con, HeadingColumn(), kHeadingRow, kGlowColour, kBlue, Heading());
   auto centred = [&con](int y, int fg, const std::string& text) {
-    Put(con, std::max(1, (kConsoleCols - static_cast<int>(text.size())) / 2 + 1), y, fg, kBlack,
-        text.substr(0, kConsoleCols));
+    PutCentred(con, 1, kConsoleCols, y, fg, kBlack, std::string_view(text).substr(0, kConsoleCols));
   };
   centred(kTitleRow, kYellow, t.title);
   centred(kRangeRow, kText, t.range);
@@ -152,13 +144,12 @@ void DrawTextOutlookPage(Console& con, const TextOutlook& t, int page) {
   const std::string prompt = last ? kExitPrompt
                                   : "Page " + std::to_string(page + 1) + " of " + std::to_string(t.Pages()) +
                                         ": press <ANY KEY> for the next, Esc to exit";
-  Put(con, (kConsoleCols - static_cast<int>(prompt.size())) / 2 + 1, kPromptRow, kText, kBlack, prompt);
+  centred(kPromptRow, kText, prompt);
 }
 
 void GlowTextOutlook(Console& con, int palette_value) {
   const int colour = TextColourForPalette(palette_value);
-  Put(con, HeadingColumn(), kHeadingRow, colour, kBlue, Heading());
-  con.TextBackground(kBlack);
+  RedrawAroundCursor(con, [&] { Put(con, HeadingColumn(), kHeadingRow, colour, kBlue, Heading()); });
 }
 
 }  // namespace qv

@@ -91,8 +91,7 @@ int RunOutlookReport(const OutlookReport& report, RecordSource& record, RecordSo
     if (report.form == OutlookReport::Form::kJson) text = FormatOutlookJson(first, second_ptr);
     if (report.form == OutlookReport::Form::kText) text = FormatOutlookReport(first, second_ptr);
   }
-  std::fwrite(text.data(), 1, text.size(), out);
-  return std::fflush(out) == 0 ? 0 : 1;
+  return WriteOutput(text, out, err);
 }
 
 std::string CalendarStamp(long long seconds) {
