@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <string_view>
 
 namespace qv {
 
@@ -54,6 +56,17 @@ class KeyQueue {
  private:
   std::deque<uint8_t> codes_;
 };
+
+// What a typed character gives, the same in every front end: its code page
+// 437 byte when that is a printable one; '?' for a character the code page
+// lacks or holds only as a control symbol (which would act as a key: a note
+// would be Enter).
+void PushTypedCharacter(char32_t code_point, KeyQueue& out);
+// Each character of a UTF-8 text, as PushTypedCharacter.
+void PushTypedText(std::string_view utf8, KeyQueue& out);
+// Ctrl with a letter 'a' .. 'z': its control code; Ctrl-C is a break and
+// calls `on_break` when there is one.
+void PushControlLetter(char letter, KeyQueue& out, const std::function<void()>& on_break);
 
 // Something that delivers keys: the terminal, a window.
 class KeySource {

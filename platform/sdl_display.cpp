@@ -5,12 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/cp437.h"
 
 namespace qv {
 
@@ -85,35 +83,13 @@ bool KeyCodesForSdlKey(int32_t sym, uint16_t mod, KeyQueue& out, const std::func
     return true;
   }
   if (ctrl && sym >= SDLK_a && sym <= SDLK_z) {
-    if (sym == SDLK_c) {
-      if (on_break) {
-        on_break();
-      } else {
-        out.Push(3);
-      }
-      return true;
-    }
-    out.Push(static_cast<uint8_t>(sym - SDLK_a + 1));
+    PushControlLetter(static_cast<char>('a' + (sym - SDLK_a)), out, on_break);
     return true;
   }
   return false;  // text keys come with the text event
 }
 
-void KeyCodesForSdlText(const char* utf8, KeyQueue& out) {
-  const std::string_view text(utf8);
-  for (size_t i = 0; i < text.size();) {
-    // One character: its lead byte and the continuation bytes behind it.
-    size_t end = i + 1;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-    const std::optional<std::string> bytes = Utf8ToCp437(text.substr(i, end - i));
-    if (bytes && bytes->size() == 1 && static_cast<unsigned char>((*bytes)[0]) >= 0x20) {
-      out.Push(static_cast<uint8_t>((*bytes)[0]));
-    } else {
-      out.Push('?');  // a character code page 437 lacks
-    }
-    i = end;
-  }
-}
+void KeyCodesForSdlText(const char* utf8, KeyQueue& out) { PushTypedText(utf8, out); }
 
 SdlDisplay::SdlDisplay(ProgramControl& control, std::function<void()> on_break)
     : control_(control), on_break_(std::move(on_break)) {}

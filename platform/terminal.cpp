@@ -114,9 +114,9 @@ size_t KeyDecoder::DecodeOne(bool final, KeyQueue& out) {
         return length;
       }
       if (!final) return 0;
-      // Never ended: it was Esc and ordinary keys after all.
-      out.Push(27);
-      return 1;
+      // Never ended: it was Alt with that key, and ordinary keys after.
+      out.PushExtended(ScanForAlt(p[1]));
+      return 2;
     }
     if (p[1] == 'O') {  // ESC O X
       if (p.size() < 3) {
@@ -191,7 +191,7 @@ size_t KeyDecoder::DecodeOne(bool final, KeyQueue& out) {
     if ((c & 0xC0) != 0x80) return k;  // broken sequence: skip what was read
     cp = (cp << 6) | (c & 0x3F);
   }
-  if (auto byte = UnicodeToCp437(cp); byte && *byte >= 0x80) out.Push(*byte);
+  PushTypedCharacter(cp, out);
   return len;
 }
 

@@ -67,7 +67,8 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoKeyCodes) {
       {"esc then enter", "\x1b\r", {27, 13}},
       {"utf-8 e acute", "\xc3\xa9", {0x82}},
       {"utf-8 pound", "\xc2\xa3", {0x9c}},
-      {"utf-8 with no cp437 form", "\xe2\x82\xac" "a", {'a'}},
+      {"utf-8 with no cp437 form", "\xe2\x82\xac" "a", {'?', 'a'}},
+      {"cp437 control symbols typed", "\xe2\x99\xaa\xe2\x8c\x82", {'?', '?'}},  // a note, a house
       {"nul ignored", std::string("a\0b", 3), {'a', 'b'}},
       {"keys and sequences mixed", "ab\x1b[Ac\r", {'a', 'b', 0, 72, 'c', 13}},
   };
@@ -153,13 +154,13 @@ TEST(KeyDecoder, TheTerminalsAnswersAreNoKeysAndGoToTheListener) {
     EXPECT_EQ(answers, c.answers) << c.name;
   }
   // Without a listener answers are dropped; a string that never ends was
-  // Esc and ordinary keys after all.
+  // Alt with a key (here Alt-Shift-P) and ordinary keys after all.
   KeyDecoder d;
   KeyQueue q;
   d.Feed("\x1b[?62;4c\x1bPq", q);
   EXPECT_TRUE(q.Empty());
   d.Expire(q);
-  EXPECT_EQ(Drain(q), (std::vector<uint8_t>{27, 'P', 'q'}));
+  EXPECT_EQ(Drain(q), (std::vector<uint8_t>{0, 25, 'q'}));
 }
 
 TEST(KeyDecoder, CtrlCRaisesTheBreakAndGivesNoKey) {

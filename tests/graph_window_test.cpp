@@ -54,6 +54,8 @@ TEST(WindowKeys, TextGivesAsciiAndAQuestionMarkForOthers) {
   EXPECT_EQ(Drain(q), (std::vector<int>{'a', 'B', '1', ' ', '~'}));
   KeyCodesForSdlText("\xC3\xA9x\xE2\x82\xAC\xC3\x9F", q);  // e-acute, x, euro sign, sharp s
   EXPECT_EQ(Drain(q), (std::vector<int>{130, 'x', '?', 225}));
+  KeyCodesForSdlText("\xE2\x99\xAA\xE2\x8C\x82", q);  // a note and a house: code page control symbols
+  EXPECT_EQ(Drain(q), (std::vector<int>{'?', '?'}));
 }
 
 // Sets environment variables for one test and puts them back afterwards.

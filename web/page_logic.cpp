@@ -77,23 +77,10 @@ bool KeyCodesForPageKey(std::string_view key, bool ctrl, bool alt, KeyQueue& out
     if (key.size() != 1) return false;
     const char letter = static_cast<char>(key[0] | 0x20);
     if (letter < 'a' || letter > 'z') return false;
-    if (letter == 'c') {
-      if (on_break) {
-        on_break();
-      } else {
-        out.Push(3);
-      }
-      return true;
-    }
-    out.Push(static_cast<uint8_t>(letter - 'a' + 1));
+    PushControlLetter(letter, out, on_break);
     return true;
   }
-  const std::optional<std::string> bytes = Utf8ToCp437(key);
-  if (bytes && bytes->size() == 1 && static_cast<unsigned char>((*bytes)[0]) >= 0x20) {
-    out.Push(static_cast<uint8_t>((*bytes)[0]));
-  } else {
-    out.Push('?');  // a character code page 437 lacks
-  }
+  PushTypedText(key, out);
   return true;
 }
 
