@@ -43,7 +43,7 @@ class SinkTerminal : public PictureTerminal {
   }
   bool Wait(int, bool) override { return true; }
   void SetReplyListener(std::function<void(std::string_view)> l) override { listener_ = std::move(l); }
-  void ForgetTextScreen() override {}
+  void HoldTextScreen(bool) override {}
   void SetRestorePrefix(const char*) override {}
   TerminalSize Size() const override { return {120, 40, 1080, 800}; }
   uint64_t Millis() override {

@@ -126,10 +126,7 @@ bool TerminalLink::Wait(int ms, bool for_output) {
   return ::poll(fds, for_output ? 2 : 1, std::max(ms, 0)) > 0;
 }
 
-uint64_t TerminalLink::Millis() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+uint64_t TerminalLink::Millis() { return static_cast<uint64_t>(MonotonicMs()); }
 
 TerminalGraphics ProbeTerminalGraphics(PictureTerminal& terminal, int timeout_ms) {
   TerminalGraphics info;
@@ -299,6 +296,7 @@ bool TerminalPictures::Open() {
   have_shown_ = false;
   have_latest_ = false;
   terminal_.SetRestorePrefix(protocol_ == PictureProtocol::kKitty ? kKittyRestore : kCellsRestore);
+  terminal_.HoldTextScreen(true);
   out_ += "\x1b[?25l";
   out_ += kClearScreen;
   FlushOutput(0);
@@ -324,8 +322,12 @@ void TerminalPictures::StopWorker() {
   }
   wake_.notify_all();
   worker_.join();
-  // An update made but not begun is not sent at all.
-  if (out_done_ == 0) out_.clear();
+  // An update made but not begun is not sent at all, nor is its answer awaited.
+  if (out_done_ == 0 && !out_.empty()) {
+    out_.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (status_reports_ && answers_owed_ > 0) --answers_owed_;
+  }
 }
 
 void TerminalPictures::WorkerLoop() {
@@ -401,7 +403,7 @@ void TerminalPictures::Close() {
   frees_.clear();
   std::fill(tile_image_.begin(), tile_image_.end(), 0);
   terminal_.SetRestorePrefix(nullptr);
-  terminal_.ForgetTextScreen();
+  terminal_.HoldTextScreen(false);
 }
 
 void TerminalPictures::Present(const uint8_t* pixels, const Palette& palette) {
@@ -623,9 +625,6 @@ void TerminalPictures::Encode(const Rect& rect, std::string& out) {
     PlaceOnTile(tile, id, true, out);
     new_images_.emplace_back(tile, id);
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  ++stats_.regions;
-  stats_.pixels += static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
 }
 
 
@@ -717,7 +716,6 @@ void TerminalPictures::SendUpdate() {
     if (status_reports_) ++answers_owed_;
     last_update_ms_ = terminal_.Millis();
     ++stats_.updates;
-    stats_.bytes += update.size();
   }
   out_ += update;
   FlushOutput(0);

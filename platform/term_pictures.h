@@ -83,8 +83,9 @@ class PictureTerminal {
   // `for_output` also until the terminal can take output.
   virtual bool Wait(int ms, bool for_output) = 0;
   virtual void SetReplyListener(std::function<void(std::string_view)> listener) = 0;
-  // The text screen must be drawn whole again (the pictures cleared it).
-  virtual void ForgetTextScreen() = 0;
+  // While held, the text screen is not drawn (the pictures own the
+  // screen); let go, it is drawn whole again at the next chance.
+  virtual void HoldTextScreen(bool hold) = 0;
   // Bytes written when the terminal is put back on any way out; see
   // SetRestorePrefix in platform/terminal.h.
   virtual void SetRestorePrefix(const char* bytes) = 0;
@@ -102,7 +103,7 @@ class TerminalLink : public PictureTerminal {
   void SetReplyListener(std::function<void(std::string_view)> listener) override {
     terminal_.SetReplyListener(std::move(listener));
   }
-  void ForgetTextScreen() override { terminal_.Invalidate(); }
+  void HoldTextScreen(bool hold) override { terminal_.HoldTextScreen(hold); }
   void SetRestorePrefix(const char* bytes) override { qv::SetRestorePrefix(bytes); }
   TerminalSize Size() const override { return terminal_.Size(); }
   uint64_t Millis() override;
@@ -214,16 +215,12 @@ class TerminalPictures : public Display, public TimeListener {
   struct Stats {
     int updates = 0;        // updates sent
     int skipped = 0;        // pages presented that were never sent
-    int regions = 0;        // pictures sent (parts of pages)
-    uint64_t bytes = 0;     // bytes queued for the terminal
-    uint64_t pixels = 0;    // pixels encoded
     int reused = 0;         // updates sent again as made before
   };
   Stats GetStats() const;
   // Everything sent has been written and answered for: what was presented
   // last is on the screen.
   bool Settled() const;
-  const PictureLayout& Layout() const { return layout_; }
 
   static constexpr int kAnswerTimeoutMs = 1000;  // a lost answer holds nothing up for longer
   static constexpr int kUnpacedMs = 100;

@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -347,12 +346,6 @@ void WriteAll(int fd, const char* bytes, size_t size) noexcept {
   }
 }
 
-int64_t MonotonicMs() noexcept {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
 // Asks for the device attributes and reads until their answer has come: the
 // terminal answers in order, so every answer it still owed has come before.
 // Only calls that are safe in a signal handler.
@@ -401,14 +394,8 @@ void EnterRawMode() noexcept {
   if (g_active && g_have_saved) tcsetattr(g_in_fd, TCSANOW, &g_raw);
 }
 
-uint64_t NowMs() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
-}
-
 // An Esc with nothing behind it for this long is the Esc key itself.
-constexpr uint64_t kEscWaitMs = 30;
+constexpr int64_t kEscWaitMs = 30;
 
 bool SizeInCells(int fd, int& cols, int& rows) {
   winsize ws{};
@@ -429,6 +416,12 @@ std::string LocaleCharset() {
 }
 
 }  // namespace
+
+int64_t MonotonicMs() noexcept {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 void RestoreTerminal() noexcept {
   if (!g_active) return;
@@ -532,9 +525,9 @@ void Terminal::Output(std::string_view bytes) {
 }
 
 void Terminal::CheckScreen() {
-  // Until the text screen has been shown (graphics may be on the terminal
-  // instead), there is nothing of ours to draw again.
-  if (!shown_) return;
+  // Until the text screen has been shown, or while pictures hold the
+  // terminal, there is nothing of ours to draw again.
+  if (!shown_ || held_screen_) return;
   const bool resumed = TakeResumed();
   const bool resized = TakeResized();
   if (!resumed && !resized) return;
@@ -555,23 +548,13 @@ void Terminal::CheckScreen() {
 }
 
 void Terminal::Paint() {
-  if (shown_ && !too_small_) Output(painter_.Paint(*shown_));
+  if (shown_ && !too_small_ && !held_screen_) Output(painter_.Paint(*shown_));
 }
 
 void Terminal::Present(const Console& console) {
   shown_ = &console;
   CheckScreen();
   Paint();
-}
-
-bool Terminal::Write(std::string_view bytes) {
-  Output(bytes);
-  return !output_failed_;
-}
-
-bool Terminal::WaitForInput(int ms) {
-  pollfd p{in_fd_, POLLIN, 0};
-  return ::poll(&p, 1, ms) > 0;
 }
 
 TerminalSize Terminal::Size() const {
@@ -611,11 +594,11 @@ void Terminal::ReadInput() {
     if (n > 0) {
       // An Esc that waited long enough by itself was the Esc key, whatever
       // comes now.
-      if (decoder_.Pending() && pending_since_ms_ != 0 && NowMs() - pending_since_ms_ >= kEscWaitMs) {
+      if (decoder_.Pending() && pending_since_ms_ != 0 && MonotonicMs() - pending_since_ms_ >= kEscWaitMs) {
         decoder_.Expire(queue);
       }
       decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), queue);
-      if (decoder_.Pending() && pending_since_ms_ == 0) pending_since_ms_ = NowMs();
+      if (decoder_.Pending() && pending_since_ms_ == 0) pending_since_ms_ = MonotonicMs();
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -627,8 +610,8 @@ void Terminal::ReadInput() {
   } else if (ended_) {
     decoder_.Expire(queue);
   } else if (pending_since_ms_ == 0) {
-    pending_since_ms_ = NowMs();
-  } else if (NowMs() - pending_since_ms_ >= kEscWaitMs) {
+    pending_since_ms_ = MonotonicMs();
+  } else if (MonotonicMs() - pending_since_ms_ >= kEscWaitMs) {
     decoder_.Expire(queue);
     pending_since_ms_ = 0;
   }

@@ -133,6 +133,9 @@ void EndTerminalWrite() noexcept;
 void SetDrainRepliesOnRestore(bool drain) noexcept;
 inline constexpr int kDrainMs = 250;
 
+// Milliseconds of a monotonic clock; safe in a signal handler.
+int64_t MonotonicMs() noexcept;
+
 // The terminal's size in cells and, where it tells, in pixels (0 when not).
 struct TerminalSize {
   int cols = 0;
@@ -156,6 +159,12 @@ class Terminal : public ConsoleBackend, public KeySource {
 
   void Present(const Console& console) override;
   void Invalidate() override { painter_.Invalidate(); }
+  // While held, presenting only remembers the console (pictures own the
+  // screen); let go, the whole screen is drawn at the next present.
+  void HoldTextScreen(bool hold) {
+    held_screen_ = hold;
+    if (!hold) painter_.Invalidate();
+  }
   void Poll(KeyQueue& queue) override;
   int WaitFd() const override { return in_fd_; }
   bool Ended() const override { return ended_; }
@@ -165,9 +174,7 @@ class Terminal : public ConsoleBackend, public KeySource {
   // bytes written as they are (false once the terminal is gone); what has
   // arrived read now, answers to the reply listener, keys kept for the next
   // Poll; a wait of at most `ms` for input; the size.
-  bool Write(std::string_view bytes);
   void ReadInput();
-  bool WaitForInput(int ms);
   void SetReplyListener(KeyDecoder::ReplyListener listener) { decoder_.SetReplyListener(std::move(listener)); }
   TerminalSize Size() const;
   int OutputFd() const { return out_fd_; }
@@ -187,8 +194,9 @@ class Terminal : public ConsoleBackend, public KeySource {
   KeyDecoder decoder_;
   const Console* shown_ = nullptr;  // what was last presented
   bool too_small_ = false;
+  bool held_screen_ = false;
   KeyQueue held_;  // keys read by ReadInput, not yet taken by Poll
-  uint64_t pending_since_ms_ = 0;
+  int64_t pending_since_ms_ = 0;
   bool output_failed_ = false;
   bool ended_ = false;  // no key can come any more
 };

@@ -173,7 +173,10 @@ class PlayedTerminal : public PictureTerminal {
     return false;
   }
   void SetReplyListener(std::function<void(std::string_view)> l) override { listener = std::move(l); }
-  void ForgetTextScreen() override { ++forgotten; }
+  void HoldTextScreen(bool hold) override {
+    held = hold;
+    forgotten += hold ? 0 : 1;
+  }
   void SetRestorePrefix(const char* bytes) override { restore_prefix = bytes; }
   TerminalSize Size() const override { return {100, 35, 604, 459}; }
   uint64_t Millis() override { return now; }
@@ -185,7 +188,8 @@ class PlayedTerminal : public PictureTerminal {
   size_t answered_upto = 0;
   std::vector<std::string> input;
   std::function<void(std::string_view)> listener;
-  int forgotten = 0;
+  int forgotten = 0;  // times the text screen was let go
+  bool held = false;
   const char* restore_prefix = nullptr;
   uint64_t now = 1000;
 };
@@ -445,6 +449,7 @@ TEST_F(Pictures, ClosingRemovesThePictureAndHandsTheScreenBack) {
     log_.clear();
     Make(protocol);
     ASSERT_NE(terminal_.restore_prefix, nullptr);  // any way out removes the picture
+    EXPECT_TRUE(terminal_.held) << "the text screen stays off the picture";
     const std::string prefix = terminal_.restore_prefix;
     EXPECT_EQ(prefix.rfind("\x1b\\", 0), 0u);  // first ends an image cut off
     EXPECT_NE(prefix.find("\x1b[2J"), std::string::npos);
@@ -457,6 +462,7 @@ TEST_F(Pictures, ClosingRemovesThePictureAndHandsTheScreenBack) {
     EXPECT_NE(tail.find("\x1b[H\x1b[2J"), std::string::npos);
     EXPECT_EQ(terminal_.restore_prefix, nullptr);
     EXPECT_EQ(terminal_.forgotten, 1);
+    EXPECT_FALSE(terminal_.held);
     // The answer never came: Close waited for it, but not for ever.
     EXPECT_GE(terminal_.now - start, static_cast<uint64_t>(TerminalPictures::kCloseWaitMs) - 1);
     display_->Close();  // once is enough
