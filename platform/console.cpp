@@ -18,6 +18,8 @@ void Console::SetBackend(ConsoleBackend* backend) {
 }
 
 void Console::Show() {
+  held_change_ = batches_ > 0;
+  if (held_change_) return;
   if (backend_ && !control_.Aborted()) backend_->Present(*this);
 }
 
@@ -32,7 +34,8 @@ void Console::CheckBreak() {
   PutChar('^');
   PutChar('C');
   LineBreak();
-  Show();
+  // Shown at once, in a batch or not: nothing is shown after the end.
+  if (backend_) backend_->Present(*this);
   control_.RequestEnd(EndReason::kBreak, kBreakExitCode);
 }
 

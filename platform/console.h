@@ -96,6 +96,21 @@ class Console {
   // Acts on a pending break now (also done by every read and write).
   void CheckBreak();
 
+  // While one lives, changes reach the backend once, when the last one ends:
+  // a screen drawn in many writes is shown whole, the cursor where it ends.
+  class Batch {
+   public:
+    explicit Batch(Console& console) : console_(console) { ++console_.batches_; }
+    ~Batch() {
+      if (--console_.batches_ == 0 && console_.held_change_) console_.Show();
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    Console& console_;
+  };
+
  private:
   static size_t Index(int x, int y) { return static_cast<size_t>((y - 1) * kConsoleCols + (x - 1)); }
   void PutChar(uint8_t ch);
@@ -113,6 +128,8 @@ class Console {
   TextAttr current_;
   int x_ = 1;
   int y_ = 1;
+  int batches_ = 0;
+  bool held_change_ = false;
   std::array<Cell, kConsoleCols * kConsoleRows> cells_{};
 };
 

@@ -270,6 +270,21 @@ TEST_F(ConsoleTest, EveryVisibleChangeReachesTheBackend) {
   before = backend.presents;
   con_.ClrScr();
   EXPECT_GT(backend.presents, before);
+  // A batch shows its changes once, at its end.
+  before = backend.presents;
+  {
+    Console::Batch outer(con_);
+    con_.Write("one");
+    {
+      Console::Batch inner(con_);
+      con_.GotoXY(5, 5);
+    }
+    con_.Write("two");
+    EXPECT_EQ(backend.presents, before);
+  }
+  EXPECT_EQ(backend.presents, before + 1);
+  { Console::Batch nothing(con_); }
+  EXPECT_EQ(backend.presents, before + 1);
 }
 
 // ---- the chart program's missing-record box ---------------------------------

@@ -144,6 +144,7 @@ int TextColourForPalette(int palette_value) {
 }
 
 void DrawTextChart(Console& con, const ChartData& data) {
+  const Console::Batch whole(con);
   con.TextColor(kLightGrey);
   con.TextBackground(kBlack);
   con.ClrScr();

@@ -124,6 +124,7 @@ TextOutlook MakeTextOutlook(const PersonOutlook& first, const PersonOutlook* sec
 }
 
 void DrawTextOutlookPage(Console& con, const TextOutlook& t, int page) {
+  const Console::Batch whole(con);
   con.TextColor(kText);
   con.TextBackground(kBlack);
   con.ClrScr();

@@ -30,10 +30,12 @@ inline const std::string& Heading() {
 inline int HeadingColumn() { return CentredColumn(1, kConsoleCols, static_cast<int>(Heading().size())); }
 
 // Runs `draw` (a recolouring while a key is awaited) and puts the cursor and
-// the colours back where they were. A break waiting is acted on first, so
-// its mark lands where the cursor waits, not in what is redrawn.
+// the colours back where they were, shown as one change: the cursor never
+// visibly leaves its place. A break waiting is acted on first, so its mark
+// lands where the cursor waits, not in what is redrawn.
 template <typename Draw>
 void RedrawAroundCursor(Console& con, Draw draw) {
+  const Console::Batch once(con);
   const int x = con.WhereX(), y = con.WhereY();
   const TextAttr attr = con.Current();
   con.CheckBreak();
