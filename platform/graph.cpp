@@ -58,8 +58,8 @@ struct StrokeFont {
   int first = 32;
   double scale_x = 1, scale_y = 1;  // size 4
   // Rows in font units: the text's top (the text height is measured from it
-  // to the baseline), the capitals' top, the baseline, the lowest descender.
-  int top = -16, cap_top = -12, baseline = 9, lowest = 16;
+  // to the baseline) and the baseline.
+  int top = -16, baseline = 9;
   std::vector<StrokeGlyph> glyphs;
 };
 
@@ -75,7 +75,7 @@ int ParseFont(const void* image, size_t size, StrokeFont& font) {
   int scale_x = Read16(p + 14), scale_y = Read16(p + 16), den = Read16(p + 18);
   auto top = static_cast<int8_t>(p[20]);
   auto baseline = static_cast<int8_t>(p[21]);
-  auto lowest = static_cast<int8_t>(p[22]);
+  // p[22], the lowest descender, is kept in the image but not needed.
   auto cap_top = static_cast<int8_t>(p[23]);
   uint32_t checksum = Read32(p + 24);
   uint32_t payload_size = Read32(p + 28);
@@ -97,9 +97,7 @@ int ParseFont(const void* image, size_t size, StrokeFont& font) {
   f.scale_x = static_cast<double>(scale_x) / den;
   f.scale_y = static_cast<double>(scale_y) / den;
   f.top = top;
-  f.cap_top = cap_top;
   f.baseline = baseline;
-  f.lowest = lowest;
   f.glyphs.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const unsigned char* e = payload + 6 * i;

@@ -6,6 +6,23 @@
 
 namespace qv {
 
+namespace {
+
+// The bytes of `image` made from `pixels` (a row every `stride` bytes).
+std::string WriteToMemory(png_image& image, const void* pixels, int stride, const void* colormap, std::string* error) {
+  std::string bytes(PNG_IMAGE_PNG_SIZE_MAX(image), '\0');
+  png_alloc_size_t size = bytes.size();
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, stride, colormap)) {
+    if (error) *error = image.message;
+    png_image_free(&image);
+    return {};
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+}  // namespace
+
 std::string EncodePng(const uint8_t* pixels, const Palette& palette, std::string* error) {
   if (pixels == nullptr) {
     if (error) *error = "no picture to write";
@@ -24,43 +41,20 @@ std::string EncodePng(const uint8_t* pixels, const Palette& palette, std::string
   image.height = kScreenHeight;
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 16;
-  // First the size, then the bytes.
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, kScreenWidth, colormap.data())) {
-    if (error) *error = image.message;
-    png_image_free(&image);
-    return {};
-  }
-  std::string bytes(size, '\0');
-  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, kScreenWidth, colormap.data())) {
-    if (error) *error = image.message;
-    png_image_free(&image);
-    return {};
-  }
-  bytes.resize(size);
-  return bytes;
+  return WriteToMemory(image, pixels, kScreenWidth, colormap.data(), error);
 }
 
-}  // namespace qv
-
-namespace qv {
-
-bool WritePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error) {
+std::string EncodePngRgba(int width, int height, const uint8_t* rgba, std::string* error) {
   if (rgba == nullptr || width <= 0 || height <= 0) {
     if (error) *error = "no picture to write";
-    return false;
+    return {};
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgba, width * 4, nullptr)) {
-    if (error) *error = path + ": " + image.message;
-    png_image_free(&image);
-    return false;
-  }
-  return true;
+  return WriteToMemory(image, rgba, width * 4, nullptr, error);
 }
 
 }  // namespace qv

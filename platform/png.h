@@ -12,12 +12,8 @@ namespace qv {
 // when given. Writing the bytes to a file is the file layer's job.
 std::string EncodePng(const uint8_t* pixels, const Palette& palette, std::string* error);
 
-}  // namespace qv
-
-namespace qv {
-
-// Writes a true-colour picture with transparency: `rgba` holds width *
+// The same for a true-colour picture with transparency: `rgba` holds width *
 // height pixels of four bytes (red, green, blue, alpha), row by row.
-bool WritePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error);
+std::string EncodePngRgba(int width, int height, const uint8_t* rgba, std::string* error);
 
 }  // namespace qv

@@ -189,7 +189,7 @@ void SdlDisplay::Close() {
   renderer_ = nullptr;
   window_ = nullptr;
   surface_mode_ = false;
-  last_surface_ = nullptr;
+  surface_changed_ = true;
   frame_pixels_.clear();
   shown_.clear();
   pixels_ = nullptr;
@@ -212,6 +212,7 @@ void SdlDisplay::Pump() {
       case SDL_QUIT: close_requested_ = true; break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) close_requested_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surface_changed_ = true;  // the old one is gone
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           redraw = true;
         break;
@@ -269,14 +270,14 @@ void SdlDisplay::Render(bool force) {
   // pulse), only the rows that hold a changed colour are made again and
   // sent on.
   bool full = dst.w != scaler_.OutWidth() || dst.h != scaler_.OutHeight() || frame_pixels_.empty() ||
-              (surface_mode_ ? surface != last_surface_ : frame_ == nullptr);
+              (surface_mode_ ? surface_changed_ : frame_ == nullptr);
   if (full) {
     if (!surface_mode_) {
       if (frame_) SDL_DestroyTexture(frame_);
       frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, dst.w, dst.h);
       if (!frame_) return;
     }
-    last_surface_ = surface;
+    surface_changed_ = false;
     scaler_.Resize(kScreenWidth, kScreenHeight, dst.w, dst.h);
     frame_pixels_.assign(static_cast<size_t>(dst.w) * static_cast<size_t>(dst.h), 0);
   }

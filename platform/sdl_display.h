@@ -74,7 +74,7 @@ class SdlDisplay : public Window {
   std::array<uint16_t, kScreenHeight> row_colours_{};  // colours used in each row
   Palette shown_palette_{};
   bool surface_mode_ = false;            // drawing into the window's own surface
-  const void* last_surface_ = nullptr;  // the surface the picture was last drawn into
+  bool surface_changed_ = true;  // the window's surface is new: nothing of the picture is on it
   const uint8_t* pixels_ = nullptr;
   Palette palette_{};
   std::vector<uint8_t> shown_;  // the pixels last rendered

@@ -28,7 +28,6 @@ class WindowScreen : public ConsoleBackend, public KeySource, public TimeListene
 
   // The console's screen: drawn now when the text screen has the window.
   void Present(const Console& console) override;
-  void Invalidate() override {}
 
   // The keys pressed in the window. Also keeps the blinking going while the
   // program waits for a key.

@@ -1,10 +1,8 @@
 // qvsetup: asks for the person's name and birth date and writes QV_CYC.CFG.
 // This is where its devices are assembled and handed to the form.
-#include <cerrno>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -20,6 +20,7 @@
 #include "chart/draw/startup.h"
 #include "platform/ega.h"
 #include "platform/graph.h"
+#include "platform/fontgen/generated_file.h"
 #include "platform/png.h"
 
 namespace {
@@ -147,10 +148,12 @@ int main(int argc, char** argv) {
     }
     const std::string path = std::string(argv[1]) + "/quorvale-" + std::to_string(size) + ".png";
     std::string error;
-    if (!qv::WritePngRgba(path, size, size, Sample(page, g.CurrentPalette(), size).data(), &error)) {
-      std::fprintf(stderr, "qv_iconmake: %s\n", error.c_str());
+    const std::string png = qv::EncodePngRgba(size, size, Sample(page, g.CurrentPalette(), size).data(), &error);
+    if (png.empty()) {
+      std::fprintf(stderr, "qv_iconmake: %s: %s\n", path.c_str(), error.c_str());
       return 1;
     }
+    if (!qv::WriteGeneratedFile(path, png, "qv_iconmake")) return 1;
   }
   return 0;
 }
