@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <thread>
 
 namespace qv {
 
@@ -40,7 +39,7 @@ void RealClock::Delay(int ms) {
   // A speaker may spend the time itself, playing its tone; what is left of
   // it is slept.
   TellListeners(ms);
-  std::this_thread::sleep_until(due_);
+  SleepUntil(due_);
 }
 
 uint64_t RealClock::Millis() {

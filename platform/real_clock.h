@@ -4,6 +4,7 @@
 // sleeping delays, a monotonic count.
 #include <chrono>
 #include <optional>
+#include <thread>
 
 #include "platform/clock.h"
 
@@ -16,6 +17,11 @@ class RealClock : public Clock {
   uint32_t Ticks() override;
   void Delay(int ms) override;
   uint64_t Millis() override;
+
+ protected:
+  // Sleeps until `due`; a front end with its own way of waiting (a web page,
+  // which must give the browser its turn) puts that here.
+  virtual void SleepUntil(std::chrono::steady_clock::time_point due) { std::this_thread::sleep_until(due); }
 
  private:
   std::optional<Date> override_;

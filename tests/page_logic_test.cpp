@@ -110,6 +110,11 @@ TEST(PageBase64, FollowsTheUrlSafeAlphabetWithoutPadding) {
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
   EXPECT_EQ(FromBase64Url(ToBase64Url(all)), all);
+  // A record is 36 bytes, no more and no fewer.
+  const std::string record = RecordFileImage("05051960xSample Name");
+  EXPECT_EQ(RecordFromBase64Url(ToBase64Url(record)), record);
+  for (const std::string& bad : {record.substr(1), record + "x", std::string()})
+    EXPECT_EQ(RecordFromBase64Url(ToBase64Url(bad)), std::nullopt) << bad.size();
 }
 
 TEST(PageRecords, AreReadAsTheChartReadsTheFile) {

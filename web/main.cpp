@@ -82,8 +82,8 @@ struct PageRun {
 void RunChartProgram() {
   const qv::PageOptions options = qv::CheckPageOptions(RequestText(1), qv_js_request_outlook() != 0, RequestText(2),
                                                        qv::PageClock().GetDate());
-  const std::optional<std::string> bytes = qv::FromBase64Url(RequestText(0));
-  if (!options.error.empty() || !bytes || bytes->size() != qv::kRecordSize) {
+  const std::optional<std::string> bytes = qv::RecordFromBase64Url(RequestText(0));
+  if (!options.error.empty() || !bytes) {
     qv_js_options_refused(options.error.empty() ? "The record to show is not one of 36 bytes." : options.error.c_str());
     return;
   }
@@ -148,9 +148,9 @@ EMSCRIPTEN_KEEPALIVE const char* qv_page_record(const uint8_t* bytes, int size) 
 // browser's storage).
 EMSCRIPTEN_KEEPALIVE const char* qv_page_record_base64(const char* text) {
   static std::string json;
-  const std::optional<std::string> bytes = qv::FromBase64Url(text);
+  const std::optional<std::string> bytes = qv::RecordFromBase64Url(text);
   qv::PageRecord r;
-  if (!bytes || bytes->size() != qv::kRecordSize) {
+  if (!bytes) {
     r.error = "The record is not the 36 bytes of a QV_CYC.CFG in URL-safe base64.";
   } else {
     r = qv::ReadPageRecord(*bytes);

@@ -15,17 +15,6 @@ EM_JS(void, qv_js_show_rows, (const uint32_t* rgba, int first, int end), {
 });
 EM_JS(void, qv_js_presented, (const uint8_t* palette), { QvPage.presented(HEAPU8.slice(palette, palette + 16)); });
 EM_ASYNC_JS(void, qv_js_sleep_until_key, (int ms), { await QvPage.sleepUntilKey(ms); });
-EM_JS(void, qv_js_local_date, (int* out), {
-  const d = new Date();
-  HEAP32[out >> 2] = d.getFullYear();
-  HEAP32[(out >> 2) + 1] = d.getMonth() + 1;
-  HEAP32[(out >> 2) + 2] = d.getDate();
-  HEAP32[(out >> 2) + 3] = d.getDay();
-});
-EM_JS(double, qv_js_ms_of_day, (), {
-  const d = new Date();
-  return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
-});
 EM_JS(void, qv_js_audio_queue, (const int16_t* samples, int count), {
   QvPage.audio.queue(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
 });
@@ -37,7 +26,7 @@ namespace {
 
 // Browsers hold a timer set from within a timer for at least 4 ms, so
 // shorter delays add up until they are worth a sleep; their sum keeps time.
-constexpr double kShortestSleepMs = 4;
+constexpr long kShortestSleepMs = 4;
 
 }  // namespace
 
@@ -107,28 +96,6 @@ void CanvasDisplay::Poll(KeyQueue& queue) {
 
 // ---- the keys ----------------------------------------------------------------
 
-void PageKeyboard::PollAll() {
-  for (KeySource* s : sources_) s->Poll(queue_);
-}
-
-bool PageKeyboard::KeyPressed() {
-  PollAll();
-  return !queue_.Empty();
-}
-
-bool PageKeyboard::Ended() {
-  if (KeyPressed()) return false;
-  return std::all_of(sources_.begin(), sources_.end(), [](const KeySource* s) { return s->Ended(); });
-}
-
-uint8_t PageKeyboard::ReadKey() {
-  while (!KeyPressed()) {
-    if (Ended() || BreakPending()) return 0;
-    WaitForKey(1000);
-  }
-  return queue_.Pop();
-}
-
 bool PageKeyboard::WaitForKey(int ms) {
   const uint64_t deadline = clock_.Millis() + static_cast<uint64_t>(std::max(ms, 0));
   for (;;) {
@@ -141,35 +108,13 @@ bool PageKeyboard::WaitForKey(int ms) {
   }
 }
 
-void PageKeyboard::Drop() {
-  PollAll();
-  queue_.Clear();
-}
-
 // ---- the clock ---------------------------------------------------------------
 
-Date PageClock::GetDate() {
-  if (override_) return MakeDate(override_->year, override_->month, override_->day);
-  int d[4];
-  qv_js_local_date(d);
-  return Date{d[0], d[1], d[2], d[3]};
-}
-
-uint32_t PageClock::Ticks() { return TicksForMsOfDay(static_cast<uint64_t>(qv_js_ms_of_day())); }
-
-void PageClock::Delay(int ms) {
-  if (ms <= 0) return;
-  // Runs of short delays keep to their sum: each one ends a fixed time after
-  // the previous one was due, unless the program was busy for longer.
-  const double now = emscripten_get_now();
-  if (due_ < now - 20) due_ = now;
-  due_ += ms;
-  TellListeners(ms);
-  const double left = due_ - emscripten_get_now();
+void PageClock::SleepUntil(std::chrono::steady_clock::time_point due) {
+  using namespace std::chrono;
+  const auto left = duration_cast<milliseconds>(due - steady_clock::now()).count();
   if (left >= kShortestSleepMs) emscripten_sleep(static_cast<unsigned>(left));
 }
-
-uint64_t PageClock::Millis() { return static_cast<uint64_t>(emscripten_get_now()); }
 
 // ---- the sound ---------------------------------------------------------------
 

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "common/date.h"
-#include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/input_hub.h"
 #include "platform/keyboard.h"
+#include "platform/real_clock.h"
 #include "platform/square_wave.h"
 
 namespace qv {
@@ -45,42 +46,34 @@ class CanvasDisplay : public Display, public KeySource {
   KeyQueue inbox_;
 };
 
-// Waits for keys from any number of sources; while it waits the browser has
-// its turn, and it wakes at once when the page delivers a key.
-class PageKeyboard : public Keyboard {
+// The keys of every source, as the programs' hub gathers them; while it
+// waits the browser has its turn, and it wakes at once when the page
+// delivers a key.
+class PageKeyboard : public InputHub {
  public:
   // `clock` times the waits; they also wake when the text screen's blinking
   // turns, so that a source that blinks (the text screen) is polled then.
   explicit PageKeyboard(Clock& clock) : clock_(clock) {}
-  void AddSource(KeySource* source) { sources_.push_back(source); }
-  bool KeyPressed() override;
-  uint8_t ReadKey() override;
   bool WaitForKey(int ms) override;
-  bool Ended() override;
   // Forgets the keys that wait (the rest of a two-code key, keys typed
   // ahead).
-  void Drop();
+  void Drop() {
+    KeyPressed();
+    Queue().Clear();
+  }
 
  private:
-  void PollAll();
   Clock& clock_;
-  std::vector<KeySource*> sources_;
-  KeyQueue queue_;
 };
 
-// The browser's local date and time of day (or a date given instead, which
-// keeps the real time of day); delays give the browser its turn.
-class PageClock : public Clock {
+// The real clock (the browser's local date and time of day, or a date given
+// instead); its sleeps give the browser its turn.
+class PageClock : public RealClock {
  public:
-  explicit PageClock(std::optional<Date> date_override = std::nullopt) : override_(date_override) {}
-  Date GetDate() override;
-  uint32_t Ticks() override;
-  void Delay(int ms) override;
-  uint64_t Millis() override;
+  using RealClock::RealClock;
 
- private:
-  std::optional<Date> override_;
-  double due_ = 0;
+ protected:
+  void SleepUntil(std::chrono::steady_clock::time_point due) override;
 };
 
 // The speaker's samples into Web Audio, where a worklet plays them one after

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "chart/core/outlook.h"
@@ -38,25 +39,6 @@ size_t CodePoints(std::string_view text) {
 }
 
 constexpr std::string_view kBase64Url = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-
-void AppendJsonString(std::string& out, std::string_view text) {
-  out += '"';
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
 
 }  // namespace
 
@@ -121,6 +103,12 @@ std::optional<std::string> FromBase64Url(std::string_view text) {
   return out;
 }
 
+std::optional<std::string> RecordFromBase64Url(std::string_view text) {
+  std::optional<std::string> bytes = FromBase64Url(text);
+  if (!bytes || bytes->size() != kRecordSize) return std::nullopt;
+  return bytes;
+}
+
 PageRecord ReadPageRecord(std::string_view image) {
   PageRecord r;
   if (image.empty()) {
@@ -146,19 +134,9 @@ PageRecord ReadPageRecord(std::string_view image) {
 }
 
 std::string PageRecordJson(const PageRecord& record) {
-  std::string out = "{";
-  if (!record.error.empty()) {
-    out += "\"error\":";
-    AppendJsonString(out, record.error);
-  } else {
-    out += "\"name\":";
-    AppendJsonString(out, record.name);
-    out += ",\"born\":";
-    AppendJsonString(out, record.born);
-    out += ",\"record\":";
-    AppendJsonString(out, ToBase64Url(record.bytes));
-  }
-  return out + "}";
+  using json = nlohmann::ordered_json;
+  if (!record.error.empty()) return json{{"error", record.error}}.dump();
+  return json{{"name", record.name}, {"born", record.born}, {"record", ToBase64Url(record.bytes)}}.dump();
 }
 
 PageOptions CheckPageOptions(std::string_view date, bool outlook, std::string_view days, const Date& today) {

@@ -32,6 +32,8 @@ void KeyCodesForClick(KeyQueue& out);
 // may be given).
 std::string ToBase64Url(std::string_view bytes);
 std::optional<std::string> FromBase64Url(std::string_view text);
+// One record's 36 bytes from URL-safe base64; nothing for any other text.
+std::optional<std::string> RecordFromBase64Url(std::string_view text);
 
 // A record file brought into the page (loaded, or from the address), read
 // as the chart reads it: its last whole 36-byte record.
