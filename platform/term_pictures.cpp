@@ -352,9 +352,15 @@ void TerminalPictures::WorkerLoop() {
       continue;
     }
     busy_ = false;
-    // Woken by a page handed over or an answer; the time-outs are for
-    // answers that never come.
-    wake_.wait_for(lock, std::chrono::milliseconds(have_offered_ ? 5 : 100));
+    // Woken by a page handed over or an answer; a page waiting also when
+    // its turn comes without an answer (one lost, or none asked for).
+    int wait_ms = 100;
+    if (have_offered_) {
+      const uint64_t limit = status_reports_ ? kAnswerTimeoutMs : kUnpacedMs;
+      const uint64_t since = terminal_.Millis() - last_update_ms_;
+      wait_ms = since >= limit ? 1 : static_cast<int>(limit - since);
+    }
+    wake_.wait_for(lock, std::chrono::milliseconds(wait_ms));
   }
   busy_ = false;
 }
