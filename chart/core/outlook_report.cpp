@@ -17,7 +17,6 @@ namespace qv {
 namespace {
 
 constexpr const char* kCycleLetters = "PEI";
-constexpr const char* kCycleTitles[kCycles] = {"Physical", "Emotional", "Intellectual"};
 
 // The name in text people read; JSON keeps the stored bytes.
 std::string Name(const ChartData& chart) { return NameForTerminal(chart.person.name); }
@@ -87,7 +86,8 @@ std::string InStepLines(const ChartData& first, const ChartData& second) {
   std::string out = "In step (" + Name(first) + " and " + Name(second) + "):\n";
   char row[64];
   for (int c = 0; c < kCycles; ++c) {
-    std::snprintf(row, sizeof row, "%-13s %4d%%\n", kCycleTitles[c], s.percent[static_cast<size_t>(c)]);
+    const std::string title(kCycleShapes[static_cast<size_t>(c)].title);
+    std::snprintf(row, sizeof row, "%-13s %4d%%\n", title.c_str(), s.percent[static_cast<size_t>(c)]);
     out += row;
   }
   std::snprintf(row, sizeof row, "%-13s %4d%%\n", "Mean", s.mean);

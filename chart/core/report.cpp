@@ -25,10 +25,9 @@ std::string FormatReport(const ChartData& data) {
   line(c.age_years_line);
   line(c.sign_line);
   for (int i = 0; i < kCycles; ++i) {
-    std::string name(kCycleShapes[i].name);
-    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    const std::string title(kCycleShapes[i].title);
     char row[96];
-    std::snprintf(row, sizeof row, "%-13s %4d  %s", name.c_str(), data.rhythms.percent[i],
+    std::snprintf(row, sizeof row, "%-13s %4d  %s", title.c_str(), data.rhythms.percent[i],
                   c.cycles[i].label.c_str());
     line(row);
   }

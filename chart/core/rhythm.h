@@ -11,7 +11,8 @@
 namespace qv {
 
 struct CycleShape {
-  std::string_view name;  // "physical", "emotional", "intellectual"
+  std::string_view name;   // "physical", "emotional", "intellectual"
+  std::string_view title;  // "Physical", ...: the name as a caption
   int length;             // days
   int zero;               // zero-crossing position
   int plus_fold;          // plus-half positions above this count back
@@ -21,9 +22,9 @@ struct CycleShape {
 };
 
 inline constexpr std::array<CycleShape, kCycles> kCycleShapes = {{
-    {"physical", 23, 11, 5, 20.0, 17, 100.0 / 6.0},
-    {"emotional", 28, 14, 7, 100.0 / 7.0, 21, 100.0 / 7.0},
-    {"intellectual", 33, 16, 8, 12.5, 24, 12.5},
+    {"physical", "Physical", 23, 11, 5, 20.0, 17, 100.0 / 6.0},
+    {"emotional", "Emotional", 28, 14, 7, 100.0 / 7.0, 21, 100.0 / 7.0},
+    {"intellectual", "Intellectual", 33, 16, 8, 12.5, 24, 12.5},
 }};
 
 // days_alive modulo the cycle length (0 .. length - 1).

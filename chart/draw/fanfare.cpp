@@ -2,13 +2,9 @@
 
 namespace qv {
 
-namespace {
-
 Glow PaletteGlow(Graph& graph) {
   return [&graph](int value) { graph.SetPalette(kPulseEntry, value); };
 }
-
-}  // namespace
 
 void PlayFanfare(Graph& graph, Speaker& speaker, Clock& clock) { PlayFanfare(PaletteGlow(graph), speaker, clock); }
 

@@ -28,6 +28,8 @@ inline constexpr int kPulseStepMs = 150;
 // What glows: given each EGA palette value in turn. On the graphics screen
 // it is palette entry 11; the text screen recolours its heading.
 using Glow = std::function<void(int palette_value)>;
+// The graphics screen's glow: palette entry 11 of `graph`.
+Glow PaletteGlow(Graph& graph);
 
 // Two frequency sweeps of 1 ms tones (2000 down to 1700 Hz, then 1600 up to
 // 2100 Hz) framed by palette flashes; ends in silence with entry 11 yellow.

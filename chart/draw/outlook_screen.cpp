@@ -10,6 +10,7 @@
 #include "chart/core/calendar.h"
 #include "chart/core/captions.h"
 #include "chart/core/outlook.h"
+#include "chart/core/rhythm.h"
 #include "common/round.h"
 
 namespace qv {
@@ -24,7 +25,6 @@ constexpr int kThickWidth = 3;
 constexpr int kPlotFill = kValuePanelFill;
 constexpr int kTitleFill = kTextPanelFill;
 constexpr int kScaleColour = 8;
-constexpr const char* kCycleTitles[kCycles] = {"Physical", "Emotional", "Intellectual"};
 
 // A legend swatch: a small box in the marker boxes' style, 24 x 10.
 constexpr int kSwatchWidth = 24;
@@ -178,7 +178,7 @@ void LegendRow(Graph& g, int y, const std::vector<LegendItem>& items) {
 void Legend(Graph& g, const PersonOutlook& first, const PersonOutlook* second) {
   std::vector<LegendItem> items;
   for (int c = 0; c < kCycles; ++c) {
-    items.push_back({kCycleTitles[c], [&g, c](int x, int mid) {
+    items.push_back({std::string(kCycleShapes[static_cast<size_t>(c)].title), [&g, c](int x, int mid) {
                        g.SetColor(kCycleColours[static_cast<size_t>(c)]);
                        g.SetLineStyle(kSolidLine, 0, 3);
                        g.Line(x + 4, mid, x + kSwatchWidth - 4, mid);

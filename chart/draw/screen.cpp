@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "chart/core/rhythm.h"
 #include "common/notice.h"
 #include "common/round.h"
 
@@ -262,9 +263,9 @@ void DrawChartScreen(Graph& g, const ChartData& data) {
 
   // 6. Captions with a shadow to the upper left.
   g.SetTextStyle(kSmallFont, 0, 5);
-  static constexpr std::array<std::pair<int, const char*>, kCycles> kCaptions{
-      {{75, "Physical"}, {190, "Emotional"}, {301, "Intellectual"}}};
-  for (const auto& [x, text] : kCaptions) ShadowedText(g, x, 204, text, 15);
+  static constexpr std::array<int, kCycles> kCaptionX{75, 190, 301};
+  for (int i = 0; i < kCycles; ++i)
+    ShadowedText(g, kCaptionX[static_cast<size_t>(i)], 204, kCycleShapes[static_cast<size_t>(i)].title, 15);
 
   // 7. Marker boxes and 8. their letters.
   for (int i = 0; i < kCycles; ++i) MarkerBox(g, kMarkerBoxes[i], data.captions.cycles[i]);

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "chart/core/rhythm.h"
 #include "chart/core/text_layout.h"
+#include "chart/draw/fanfare.h"
 #include "chart/draw/screen.h"
 #include "chart/draw/text_screen.h"
 #include "common/notice.h"
@@ -27,7 +29,6 @@ constexpr char kDoubleRule = static_cast<char>(205);
 constexpr char kRule = static_cast<char>(196);
 
 constexpr int kBlack = 0, kCyan = 3, kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9, kWhite = 15;
-constexpr int kGlowColour = 11;
 
 struct Box {
   int left, top, right, bottom;  // the rim included
@@ -40,7 +41,6 @@ constexpr int kCaptionRow = 15;
 constexpr int kPromptRow = 24;
 constexpr int kFooterRow = 25;
 constexpr int kReadingColumn = 7;
-constexpr std::array<const char*, kCycles> kCaptionTexts{"Physical", "Emotional", "Intellectual"};
 constexpr std::array<char, kCycles> kMarkerLetters{'P', 'E', 'I'};
 // Each marker: its letter, a blank, and the state's sign in brackets.
 constexpr int kMarkerWidth = 5;
@@ -106,7 +106,7 @@ void DrawMarkers(Console& con, const ChartData& data) {
   for (int i = 0; i < kCycles; ++i) {
     const CycleCaption& c = data.captions.cycles[static_cast<size_t>(i)];
     const int x = MarkerColumn(i);
-    Put(con, x, kCaptionRow, kGlowColour, kBlack, std::string(1, kMarkerLetters[static_cast<size_t>(i)]));
+    Put(con, x, kCaptionRow, kPulseEntry, kBlack, std::string(1, kMarkerLetters[static_cast<size_t>(i)]));
     Put(con, x + 2, kCaptionRow, kLightBlue, kBlack, "[ ]");
     Put(con, x + 3, kCaptionRow, c.fill, kBlack, c.marker);
   }
@@ -155,13 +155,13 @@ void DrawTextChart(Console& con, const ChartData& data) {
     Put(con, 1, y, kLightBlue, kBlack, std::string(static_cast<size_t>(cols), kShade));
   }
   for (int y = 2; y <= kPromptRow; ++y) Put(con, 2, y, kBlack, kBlack, std::string(kConsoleCols - 2, ' '));
-  Put(con, HeadingColumn(), 1, kGlowColour, kBlack, Heading());
+  Put(con, HeadingColumn(), 1, kPulseEntry, kBlack, Heading());
 
   for (int i = 0; i < kCycles; ++i) {
     const Box& b = kValueBoxes[static_cast<size_t>(i)];
     DrawPanel(con, b, kLightGrey);
     Put(con, b.left + 1, kZeroRow, kDarkGrey, kLightGrey, std::string(static_cast<size_t>(b.right - b.left - 1), kDoubleRule));
-    PutCentred(con, b.left, b.right, kCaptionRow, kWhite, kBlack, kCaptionTexts[static_cast<size_t>(i)]);
+    PutCentred(con, b.left, b.right, kCaptionRow, kWhite, kBlack, kCycleShapes[static_cast<size_t>(i)].title);
   }
   DrawPanel(con, kDayBox, kCyan);
   DrawPanel(con, kReadingBox, kCyan);

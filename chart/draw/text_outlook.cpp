@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "chart/core/outlook.h"
+#include "chart/draw/fanfare.h"
 #include "chart/draw/screen.h"
 #include "chart/draw/text_chart.h"
 #include "chart/draw/text_screen.h"
@@ -18,7 +19,6 @@ using namespace text_screen;
 
 constexpr int kBlack = 0, kBlue = 1, kLightBlue = 9, kLightGreen = 10, kLightRed = 12;
 constexpr int kYellow = 14, kWhite = 15, kRed = 4, kLightMagenta = 13;
-constexpr int kGlowColour = 11;
 
 constexpr int kHeadingRow = 1;
 constexpr int kTitleRow = 2;
@@ -129,7 +129,7 @@ void DrawTextOutlookPage(Console& con, const TextOutlook& t, int page) {
   con.TextBackground(kBlack);
   con.ClrScr();
   Put(con, 1, kHeadingRow, kText, kBlue, std::string(kConsoleCols, ' '));
-  Put(con, HeadingColumn(), kHeadingRow, kGlowColour, kBlue, Heading());
+  Put(con, HeadingColumn(), kHeadingRow, kPulseEntry, kBlue, Heading());
   auto centred = [&con](int y, int fg, const std::string& text) {
     PutCentred(con, 1, kConsoleCols, y, fg, kBlack, std::string_view(text).substr(0, kConsoleCols));
   };

@@ -254,8 +254,7 @@ int RunChart(ChartDevices& d) {
       return 1;
     }
   } else if (!control.EndRequested()) {
-    Graph& g = *d.graph;
-    PulseUntilTheKey(d, [&g](int value) { g.SetPalette(kPulseEntry, value); });
+    PulseUntilTheKey(d, PaletteGlow(*d.graph));
   }
 
   if (control.Aborted()) {
