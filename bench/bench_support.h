@@ -7,9 +7,9 @@
 #include <ctime>
 
 #include "chart/core/compute.h"
-#include "platform/graph.h"
-#include "platform/headless_display.h"
-#include "platform/keyboard.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/headless_display.h"
+#include "platform/keyboard/keyboard.h"
 
 namespace qv::bench {
 

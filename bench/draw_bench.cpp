@@ -13,8 +13,8 @@
 #include "chart/draw/intro.h"
 #include "chart/draw/outlook_screen.h"
 #include "chart/draw/screen.h"
-#include "platform/headless_display.h"
-#include "platform/real_clock.h"
+#include "platform/graphics/headless_display.h"
+#include "platform/clock/real_clock.h"
 #include "bench_support.h"
 
 namespace qv {

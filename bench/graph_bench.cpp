@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "common/notice.h"
-#include "platform/graph.h"
-#include "platform/headless_display.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/headless_display.h"
 #include "bench_support.h"
 
 namespace qv {

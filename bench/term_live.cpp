@@ -17,11 +17,11 @@
 #include "chart/draw/fanfare.h"
 #include "chart/draw/intro.h"
 #include "chart/draw/screen.h"
-#include "platform/chafa_encoder.h"
-#include "platform/graph.h"
-#include "platform/real_clock.h"
-#include "platform/term_pictures.h"
-#include "platform/terminal.h"
+#include "platform/pictures/chafa/chafa_encoder.h"
+#include "platform/graphics/graph.h"
+#include "platform/clock/real_clock.h"
+#include "platform/pictures/terminal_pictures.h"
+#include "platform/terminal/terminal.h"
 #include "bench_support.h"
 
 extern char** environ;

@@ -2,7 +2,7 @@
 # include folder of the library's own (build/include/<target>/...), under
 # the same paths they have in the source tree, and that folder is the only
 # include path the library gives its users. A file can therefore include
-# "platform/graph.h" only if its target links the library that owns it: a
+# "platform/graphics/graph.h" only if its target links the library that owns it: a
 # wrong edge between the layers fails to compile.
 function(qv_headers target)
   set(root ${CMAKE_BINARY_DIR}/include/${target})

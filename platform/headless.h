@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/record_source.h"
-#include "platform/speaker.h"
+#include "platform/clock/clock.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/files/record_source.h"
+#include "platform/sound/speaker.h"
 
 namespace qv {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/control.h"
-#include "platform/speaker.h"
+#include "platform/clock/clock.h"
+#include "platform/console/console.h"
+#include "platform/program/control.h"
+#include "platform/sound/speaker.h"
 
 namespace qv {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/real_clock.h"
-#include "platform/input_hub.h"
-#include "platform/square_wave.h"
+#include "platform/console/console.h"
+#include "platform/clock/real_clock.h"
+#include "platform/keyboard/input_hub.h"
+#include "platform/sound/square_wave.h"
 #include "platform/headless.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "tests/console_test_util.h"
 
 namespace qv {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "chart/draw/textmode.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/headless.h"
 #include "tests/console_test_util.h"
 

@@ -3,8 +3,8 @@
 // around each test, and scripted typing.
 #include <string_view>
 
-#include "platform/control.h"
-#include "platform/keyboard.h"
+#include "platform/program/control.h"
+#include "platform/keyboard/keyboard.h"
 
 namespace qv::test {
 

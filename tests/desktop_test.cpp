@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/record.h"
-#include "platform/data_folder.h"
+#include "platform/files/data_folder.h"
 
 namespace qv {
 namespace {

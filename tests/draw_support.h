@@ -10,10 +10,10 @@
 #include "chart/core/chart_data.h"
 #include "chart/core/compute.h"
 #include "chart/core/rhythm.h"
-#include "platform/bgi_image.h"
-#include "platform/graph.h"
+#include "platform/graphics/bgi_image.h"
+#include "platform/graphics/graph.h"
 #include "platform/headless.h"
-#include "platform/headless_display.h"
+#include "platform/graphics/headless_display.h"
 
 namespace qv::test {
 

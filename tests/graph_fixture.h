@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "platform/graph.h"
-#include "platform/headless_display.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/headless_display.h"
 
 namespace qv::test {
 

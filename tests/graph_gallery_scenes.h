@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/notice.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 
 namespace qv::test {
 

@@ -19,9 +19,9 @@
 
 #include "chart/draw/screen.h"
 #include "common/notice.h"
-#include "platform/graph.h"
-#include "platform/headless_display.h"
-#include "platform/png.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/headless_display.h"
+#include "platform/graphics/png.h"
 #include "tests/draw_support.h"
 #include "tests/graph_gallery_scenes.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "chart/draw/startup.h"
-#include "platform/headless_display.h"
+#include "platform/graphics/headless_display.h"
 
 namespace qv {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph.h"
-#include "platform/headless_display.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/headless_display.h"
 #include "tests/graph_fixture.h"
 
 namespace qv {

@@ -8,7 +8,7 @@
 
 #include "chart/core/reading.h"
 #include "common/notice.h"
-#include "platform/bgi_image.h"
+#include "platform/graphics/bgi_image.h"
 #include "tests/graph_fixture.h"
 
 namespace qv {

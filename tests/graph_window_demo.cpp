@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sdl_display.h"
+#include "platform/window/sdl/sdl_display.h"
 #include "tests/graph_gallery_scenes.h"
 
 int main(int argc, char** argv) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "chart/draw/startup.h"
-#include "platform/sdl_display.h"
+#include "platform/window/sdl/sdl_display.h"
 
 namespace qv {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "common/record.h"
 #include "console_test_util.h"
-#include "platform/console.h"
-#include "platform/control.h"
+#include "platform/console/console.h"
+#include "platform/program/control.h"
 #include "platform/headless.h"
 #include "web/page_logic.h"
 

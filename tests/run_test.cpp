@@ -21,12 +21,12 @@
 #include "chart/run/run.h"
 #include "chart/run/snapshot.h"
 #include "common/record.h"
-#include "platform/console.h"
-#include "platform/graph.h"
+#include "platform/console/console.h"
+#include "platform/graphics/graph.h"
 #include "platform/headless.h"
-#include "platform/control.h"
-#include "platform/files.h"
-#include "platform/headless_display.h"
+#include "platform/program/control.h"
+#include "platform/files/files.h"
+#include "platform/graphics/headless_display.h"
 
 namespace qv {
 namespace {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "common/record.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/headless.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "setup/setup.h"
 #include "tests/console_test_util.h"
 

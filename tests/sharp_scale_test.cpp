@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/sharp_scale.h"
+#include "platform/graphics/sharp_scale.h"
 
 namespace qv {
 namespace {

@@ -19,8 +19,8 @@
 
 #include "chart/draw/fanfare.h"
 #include "chart/draw/screen.h"
-#include "platform/chafa_encoder.h"
-#include "platform/term_pictures.h"
+#include "platform/pictures/chafa/chafa_encoder.h"
+#include "platform/pictures/terminal_pictures.h"
 #include "tests/draw_support.h"
 
 namespace qv {

@@ -8,12 +8,12 @@
 
 #include "chart/run/run.h"
 #include "common/record.h"
-#include "platform/console.h"
-#include "platform/graph.h"
+#include "platform/console/console.h"
+#include "platform/graphics/graph.h"
 #include "platform/headless.h"
-#include "platform/input_hub.h"
-#include "platform/text_page.h"
-#include "platform/window_screen.h"
+#include "platform/keyboard/input_hub.h"
+#include "platform/textscreen/text_page.h"
+#include "platform/textscreen/window_screen.h"
 #include "setup/setup.h"
 #include "tests/console_test_util.h"
 

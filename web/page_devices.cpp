@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/control.h"
-#include "platform/ega.h"
-#include "platform/text_page.h"
+#include "platform/program/control.h"
+#include "platform/graphics/ega.h"
+#include "platform/textscreen/text_page.h"
 
 // The page's script (site/page.js) holds the other side of each call.
 EM_JS(void, qv_js_show_rows, (const uint32_t* rgba, int first, int end), {

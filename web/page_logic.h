@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "common/date.h"
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 
 namespace qv {
 

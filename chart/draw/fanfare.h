@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/clock.h"
-#include "platform/control.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
-#include "platform/speaker.h"
+#include "platform/clock/clock.h"
+#include "platform/program/control.h"
+#include "platform/graphics/graph.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/sound/speaker.h"
 
 namespace qv {
 

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/clock.h"
-#include "platform/control.h"
-#include "platform/graph.h"
+#include "platform/clock/clock.h"
+#include "platform/program/control.h"
+#include "platform/graphics/graph.h"
 
 namespace qv {
 

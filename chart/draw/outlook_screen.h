@@ -8,7 +8,7 @@
 
 #include "chart/core/outlook_report.h"
 #include "chart/draw/screen.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 
 namespace qv {
 

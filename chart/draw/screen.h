@@ -10,7 +10,7 @@
 
 #include "chart/core/chart_data.h"
 #include "common/version.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 
 namespace qv {
 

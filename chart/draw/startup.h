@@ -5,8 +5,8 @@
 // exits: the result says what the run does next.
 #include <string>
 
-#include "platform/bgi_image.h"
-#include "platform/graph.h"
+#include "platform/graphics/bgi_image.h"
+#include "platform/graphics/graph.h"
 
 namespace qv {
 

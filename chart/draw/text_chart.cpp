@@ -10,7 +10,7 @@
 #include "chart/draw/screen.h"
 #include "chart/draw/text_screen.h"
 #include "common/notice.h"
-#include "platform/ega.h"
+#include "platform/graphics/ega.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 // markers, the reading, the exit prompt and the footer, in the colours of
 // the graphics chart as far as a text screen has them.
 #include "chart/core/chart_data.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace qv {
 

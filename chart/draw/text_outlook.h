@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chart/core/outlook_report.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace qv {
 

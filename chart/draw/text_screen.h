@@ -6,7 +6,7 @@
 
 #include "chart/core/text_layout.h"
 #include "chart/draw/screen.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace qv::text_screen {
 

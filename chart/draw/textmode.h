@@ -3,7 +3,7 @@
 // is missing, and the two exit lines written last.
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace qv {
 

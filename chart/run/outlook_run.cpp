@@ -7,9 +7,9 @@
 #include "chart/core/outlook_report.h"
 #include "chart/run/run.h"
 #include "common/version.h"
-#include "platform/calendar_module.h"
-#include "platform/files.h"
-#include "platform/record_source.h"
+#include "platform/calendar/calendar_module.h"
+#include "platform/files/files.h"
+#include "platform/files/record_source.h"
 
 namespace qv {
 

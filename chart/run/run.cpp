@@ -18,12 +18,12 @@
 #include "chart/draw/text_outlook.h"
 #include "chart/draw/textmode.h"
 #include "common/runtime_error.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/control.h"
-#include "platform/graph.h"
-#include "platform/output.h"
-#include "platform/record_source.h"
+#include "platform/clock/clock.h"
+#include "platform/console/console.h"
+#include "platform/program/control.h"
+#include "platform/graphics/graph.h"
+#include "platform/program/output.h"
+#include "platform/files/record_source.h"
 
 namespace qv {
 

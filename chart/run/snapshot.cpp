@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "platform/files.h"
-#include "platform/graph.h"
-#include "platform/png.h"
+#include "platform/files/files.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/png.h"
 
 namespace qv {
 

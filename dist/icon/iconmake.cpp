@@ -18,10 +18,10 @@
 #include "chart/draw/fanfare.h"
 #include "chart/draw/screen.h"
 #include "chart/draw/startup.h"
-#include "platform/ega.h"
-#include "platform/graph.h"
-#include "platform/fontgen/generated_file.h"
-#include "platform/png.h"
+#include "platform/graphics/ega.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/fonts/generated_file.h"
+#include "platform/graphics/png.h"
 
 namespace {
 

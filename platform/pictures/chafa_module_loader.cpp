@@ -1,0 +1,10 @@
+#include "platform/pictures/chafa_module.h"
+#include "platform/modules/module_loader.h"
+
+namespace qv {
+
+ChafaModule* LoadChafaModule(std::string* error) {
+  return LoadModuleOnce<ChafaModule>("qv-chafa.so", "qv_chafa_module", error);
+}
+
+}  // namespace qv

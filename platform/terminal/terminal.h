@@ -1,0 +1,204 @@
+#pragma once
+// The console on the user's real terminal: the 80 x 25 model drawn on the
+// normal screen (what is left there stays after the program ends), code page
+// 437 shown as Unicode, the 16 EGA colours, blink and the cursor; keys read
+// raw and turned into the classic one- or two-code form.
+//
+// The terminal's own state (modes, cursor, colours) is put back on every way
+// out: a normal end, an error exit, the break key, a closed terminal,
+// SIGTERM, and crash signals (which are raised again afterwards).
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/console/console.h"
+#include "platform/keyboard/keyboard.h"
+
+namespace qv {
+
+// ---- key decoding ----------------------------------------------------------
+
+// Turns terminal input bytes into key codes: plain characters (UTF-8 turned
+// into code page 437), Backspace (127 or 8) as 8, Enter (CR, or a lone LF) as
+// 13, Esc alone as 27, function and cursor keys as 0 and the scan code, and
+// Alt with a key (Esc and the key arriving together) as 0 and Alt's scan
+// code, as the old keyboard gave them.
+// Ctrl-C (byte 3) raises the break instead of giving a key. An escape
+// sequence cut off at the end of the input waits for more bytes; Expire()
+// settles it as Esc when no more came.
+//
+// The terminal's own answers to queries are no keys: device attributes
+// (CSI ? ... c), status and size reports (CSI ... n, CSI ... t), graphics
+// attributes (CSI ? ... S) and string answers (DCS, APC, OSC, each ended by
+// ST or BEL). They go whole to the reply listener, when there is one, and
+// are dropped otherwise.
+class KeyDecoder {
+ public:
+  KeyDecoder() = default;
+  // Bytes of 0x80 and above: UTF-8 (the default), code page 437 as they
+  // are, or neither (dropped).
+  KeyDecoder(bool utf8, bool cp437) : utf8_(utf8), cp437_(cp437) {}
+  using ReplyListener = std::function<void(std::string_view)>;
+  void SetReplyListener(ReplyListener listener) { on_reply_ = std::move(listener); }
+  void Feed(std::string_view bytes, KeyQueue& out);
+  // True while an Esc or a partial sequence waits for its rest.
+  bool Pending() const { return !pending_.empty(); }
+  void Expire(KeyQueue& out);
+
+ private:
+  // Decodes from the start of pending_; returns the bytes used, 0 when the
+  // input stops inside a sequence.
+  size_t DecodeOne(bool final, KeyQueue& out);
+  // The length of a string answer at the start of pending_ (up to and with
+  // its terminator), 0 when it has not ended yet.
+  size_t StringReplyLength() const;
+  void Reply(size_t length);
+  std::string pending_;
+  bool last_was_cr_ = false;
+  bool utf8_ = true;
+  bool cp437_ = false;
+  ReplyListener on_reply_;
+};
+
+// ---- drawing ---------------------------------------------------------------
+
+enum class ColourMode { kAnsi16, kTrueColour };
+
+// kTrueColour when COLORTERM says "truecolor" or "24bit".
+ColourMode ColourModeFromEnv(const char* colorterm);
+
+// How code page 437 characters reach the terminal: as UTF-8, as the bytes
+// themselves (a code page 437 locale), or as their nearest ASCII forms.
+enum class GlyphMode { kUtf8, kCp437, kAscii };
+
+// The glyph mode for a locale's character set (nl_langinfo(CODESET)).
+GlyphMode GlyphModeForCharset(std::string_view charset);
+
+// The escape sequence that sets `attr`. The normal attribute is drawn in the
+// terminal's own default colours so that a program that ends in it leaves
+// the user's colours behind.
+std::string SgrFor(TextAttr attr, TextAttr normal, ColourMode mode);
+
+// Builds the output that turns what the terminal shows (`shown`, updated)
+// into the console's cells and cursor. Only changed cells are written; the
+// first call (nothing shown yet) clears the terminal and draws every cell.
+class ScreenPainter {
+ public:
+  explicit ScreenPainter(ColourMode mode, GlyphMode glyphs = GlyphMode::kUtf8) : mode_(mode), glyphs_(glyphs) {}
+  std::string Paint(const Console& console);
+  void Invalidate() { valid_ = false; }
+
+ private:
+  void AppendGlyph(std::string& out, uint8_t ch) const;
+  ColourMode mode_;
+  GlyphMode glyphs_;
+  bool valid_ = false;
+  int cursor_x_ = 0;
+  int cursor_y_ = 0;
+  std::array<Cell, kConsoleCols * kConsoleRows> shown_{};
+};
+
+// ---- the terminal ----------------------------------------------------------
+
+// Empty when the output is a terminal of at least 80 x 25; else the one-line
+// message for the user (`program` names the program).
+std::string TerminalSizeProblem(int out_fd, std::string_view program);
+
+// Empty when a terminal of this type can place the cursor; else the one-line
+// message (a dumb terminal, or none named).
+std::string TerminalTypeProblem(const char* term, std::string_view program);
+
+// Puts the terminal back: modes, colours, cursor shown. Idempotent and safe
+// to call from a signal handler.
+void RestoreTerminal() noexcept;
+
+// Bytes written first when the terminal is put back, on every way out (for
+// example the sequences that remove pictures from the screen); null for
+// none. The text must stay valid while it is set.
+void SetRestorePrefix(const char* bytes) noexcept;
+
+// For writing to the terminal from a thread of its own: each piece is
+// written between BeginTerminalWrite() (false once the terminal is being put
+// back: write nothing more) and EndTerminalWrite(). Putting the terminal back
+// waits for a piece in progress, so that nothing lands after it.
+bool BeginTerminalWrite() noexcept;
+void EndTerminalWrite() noexcept;
+
+// When set, putting the terminal back also waits a moment (at most
+// `kDrainMs`) for answers the terminal still owes to queries and drops
+// them, so that none is echoed at the shell prompt after the program ends.
+void SetDrainRepliesOnRestore(bool drain) noexcept;
+inline constexpr int kDrainMs = 250;
+
+// Milliseconds of a monotonic clock; safe in a signal handler.
+int64_t MonotonicMs() noexcept;
+
+// The terminal's size in cells and, where it tells, in pixels (0 when not).
+struct TerminalSize {
+  int cols = 0;
+  int rows = 0;
+  int width_px = 0;
+  int height_px = 0;
+};
+
+// Takes over the terminal on `in_fd`/`out_fd` (raw keys, handlers for every
+// way out) and shows the console there. After a suspend (Ctrl-Z, SIGTSTP)
+// and `fg` it takes raw mode back and draws the whole screen again; when the
+// window is resized it draws again at once, and while it is smaller than
+// 80 x 25 it shows a one-line notice instead, keeping what was typed.
+class Terminal : public ConsoleBackend, public KeySource {
+ public:
+  // Nothing and `problem` set when the terminal cannot be used (too small,
+  // no cursor addressing, not a terminal).
+  static std::unique_ptr<Terminal> Open(std::string_view program, std::string& problem, int in_fd = 0,
+                                        int out_fd = 1);
+  ~Terminal() override;
+
+  void Present(const Console& console) override;
+  void Invalidate() override { painter_.Invalidate(); }
+  // While held, presenting only remembers the console (pictures own the
+  // screen); let go, the whole screen is drawn at the next present.
+  void HoldTextScreen(bool hold) {
+    held_screen_ = hold;
+    if (!hold) painter_.Invalidate();
+  }
+  void Poll(KeyQueue& queue) override;
+  int WaitFd() const override { return in_fd_; }
+  bool Ended() const override { return ended_; }
+  bool Partial() const override { return decoder_.Pending(); }
+
+  // For programs that also talk to the terminal directly (pictures):
+  // bytes written as they are (false once the terminal is gone); what has
+  // arrived read now, answers to the reply listener, keys kept for the next
+  // Poll; a wait of at most `ms` for input; the size.
+  void ReadInput();
+  void SetReplyListener(KeyDecoder::ReplyListener listener) { decoder_.SetReplyListener(std::move(listener)); }
+  TerminalSize Size() const;
+  int OutputFd() const { return out_fd_; }
+
+ private:
+  Terminal(std::string_view program, int in_fd, int out_fd, ColourMode mode, GlyphMode glyphs);
+  void Output(std::string_view bytes);
+  // Acts on a resize or a return from a suspend: draws everything again, or
+  // the notice while the terminal is too small.
+  void CheckScreen();
+  void Paint();
+
+  std::string program_;
+  int in_fd_;
+  int out_fd_;
+  ScreenPainter painter_;
+  KeyDecoder decoder_;
+  const Console* shown_ = nullptr;  // what was last presented
+  bool too_small_ = false;
+  bool held_screen_ = false;
+  KeyQueue held_;  // keys read by ReadInput, not yet taken by Poll
+  int64_t pending_since_ms_ = 0;
+  bool output_failed_ = false;
+  bool ended_ = false;  // no key can come any more
+};
+
+}  // namespace qv
