@@ -8,7 +8,7 @@
 #include "chart/core/outlook.h"
 #include "chart/run/outlook_run.h"
 #include "chart/run/run.h"
-#include "platform/headless.h"
+#include "platform/files/memory_record.h"
 
 namespace qv {
 namespace {

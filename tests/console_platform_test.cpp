@@ -10,7 +10,8 @@
 #include "platform/clock/real_clock.h"
 #include "platform/keyboard/input_hub.h"
 #include "platform/sound/square_wave.h"
-#include "platform/headless.h"
+#include "platform/clock/virtual_clock.h"
+#include "platform/keyboard/scripted_keyboard.h"
 #include "platform/terminal/terminal.h"
 #include "tests/console_test_util.h"
 

@@ -6,7 +6,7 @@
 
 #include "chart/draw/textmode.h"
 #include "platform/console/console.h"
-#include "platform/headless.h"
+#include "platform/keyboard/scripted_keyboard.h"
 #include "tests/console_test_util.h"
 
 namespace qv {

@@ -4,6 +4,8 @@
 
 #include "chart/draw/fanfare.h"
 #include "tests/draw_support.h"
+#include "platform/sound/recording_speaker.h"
+#include "platform/keyboard/scripted_keyboard.h"
 
 namespace qv {
 namespace {

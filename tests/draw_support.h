@@ -12,7 +12,7 @@
 #include "chart/core/rhythm.h"
 #include "platform/graphics/bgi_image.h"
 #include "platform/graphics/graph.h"
-#include "platform/headless.h"
+#include "platform/clock/virtual_clock.h"
 #include "platform/graphics/headless_display.h"
 
 namespace qv::test {

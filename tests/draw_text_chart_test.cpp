@@ -7,7 +7,7 @@
 #include "chart/core/rhythm.h"
 #include "chart/core/text_layout.h"
 #include "chart/draw/text_chart.h"
-#include "platform/headless.h"
+#include "platform/keyboard/scripted_keyboard.h"
 #include "tests/draw_support.h"
 
 namespace qv {

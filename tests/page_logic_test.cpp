@@ -9,7 +9,7 @@
 #include "console_test_util.h"
 #include "platform/console/console.h"
 #include "platform/program/control.h"
-#include "platform/headless.h"
+#include "platform/keyboard/scripted_keyboard.h"
 #include "web/page_logic.h"
 
 namespace qv {

@@ -17,7 +17,9 @@
 
 #include "common/record.h"
 #include "platform/console/console.h"
-#include "platform/headless.h"
+#include "platform/clock/virtual_clock.h"
+#include "platform/sound/recording_speaker.h"
+#include "platform/keyboard/scripted_keyboard.h"
 #include "platform/files/files.h"
 #include "setup/setup.h"
 #include "tests/console_test_util.h"

@@ -13,7 +13,7 @@
 #include "platform/console/console.h"
 #include "platform/program/control.h"
 #include "platform/graphics/graph.h"
-#include "platform/headless.h"
+#include "platform/files/memory_record.h"
 #include "platform/sound/square_wave.h"
 #include "platform/textscreen/window_screen.h"
 #include "setup/setup.h"

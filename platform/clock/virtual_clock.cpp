@@ -1,6 +1,4 @@
-#include "platform/headless.h"
-
-#include "common/record.h"
+#include "platform/clock/virtual_clock.h"
 
 namespace qv {
 
@@ -33,22 +31,6 @@ void VirtualClock::SetTicks(uint32_t ticks) {
   // The first millisecond of the day at which Ticks() reads `ticks`.
   uint64_t ms = (static_cast<uint64_t>(ticks) * 65536ull * 1000ull + 1193180ull - 1) / 1193180ull;
   ms_of_day_ = ms % kMsPerDay;
-}
-
-MemoryRecord MemoryRecord::WithText(std::string_view text) { return MemoryRecord(RecordFileImage(text)); }
-
-RecordRead MemoryRecord::Read() {
-  RecordRead r;
-  if (!bytes_) {
-    r.error = 2;  // vanished after the presence check
-  } else if (error_ != 0) {
-    r.error = error_;
-  } else {
-    const RecordImage image = LastRecordFromImage(*bytes_);
-    r.error = image.error;
-    r.text = image.text;
-  }
-  return r;
 }
 
 }  // namespace qv
