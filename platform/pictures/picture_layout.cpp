@@ -1,0 +1,64 @@
+#include "platform/pictures/picture_layout.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <utility>
+
+namespace qv {
+
+CellSize CellSizeFor(const TerminalSize& size, const TerminalGraphics& info) {
+  if (info.cell_width > 0 && info.cell_height > 0) return {info.cell_width, info.cell_height, true};
+  if (size.cols > 0 && size.rows > 0) {
+    for (const auto& [w, h] : {std::pair{size.width_px, size.height_px}, std::pair{info.width_px, info.height_px}}) {
+      const int cw = w / size.cols;
+      const int ch = h / size.rows;
+      if (cw > 0 && ch > 0) return {cw, ch, true};
+    }
+  }
+  return {8, 16, false};
+}
+
+int ReservedRows(PictureProtocol protocol) {
+  return protocol == PictureProtocol::kSixel || protocol == PictureProtocol::kIterm2 ? 1 : 0;
+}
+
+int RowUnit(PictureProtocol protocol, int cell_height) {
+  if (protocol != PictureProtocol::kSixel || cell_height < 1) return 1;
+  return 6 / std::gcd(cell_height, 6);
+}
+
+std::optional<PictureLayout> LayoutPicture(const TerminalSize& size, CellSize cell, int reserved_rows,
+                                           int row_unit) {
+  const int cols = size.cols;
+  row_unit = std::max(row_unit, 1);
+  const int rows = (size.rows - reserved_rows) / row_unit * row_unit;
+  if (cols < 1 || rows < 1 || cell.width < 1 || cell.height < 1) return std::nullopt;
+  const int64_t room_w = static_cast<int64_t>(cols) * cell.width;
+  const int64_t room_h = static_cast<int64_t>(rows) * cell.height;
+  int64_t w = room_w;
+  int64_t h = room_w * 3 / 4;
+  if (h > room_h) {
+    h = room_h;
+    w = room_h * 4 / 3;
+  }
+  if (w > kMaxPictureWidth) {
+    w = kMaxPictureWidth;
+    h = w * 3 / 4;
+  }
+  if (w < 160 || h < 120) return std::nullopt;  // too small to read
+  PictureLayout l;
+  l.cell = cell;
+  l.pic_w = static_cast<int>(w);
+  l.pic_h = static_cast<int>(h);
+  l.cols = (l.pic_w + cell.width - 1) / cell.width;
+  l.rows = (l.pic_h + cell.height - 1) / cell.height;
+  l.rows = (l.rows + row_unit - 1) / row_unit * row_unit;
+  l.col = (cols - l.cols) / 2;
+  l.row = (rows - l.rows) / 2;
+  l.pic_x = (l.CanvasWidth() - l.pic_w) / 2;
+  l.pic_y = (l.CanvasHeight() - l.pic_h) / 2;
+  return l;
+}
+
+}  // namespace qv
