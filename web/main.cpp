@@ -5,6 +5,7 @@
 // whose record goes into the browser's storage.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "platform/console/console.h"
 #include "platform/program/control.h"
 #include "platform/graphics/graph.h"
+#include "platform/graphics/picture_fit.h"
 #include "platform/files/memory_record.h"
 #include "platform/sound/square_wave.h"
 #include "platform/textscreen/window_screen.h"
@@ -157,6 +159,13 @@ EMSCRIPTEN_KEEPALIVE const char* qv_page_record_base64(const char* text) {
   }
   json = qv::PageRecordJson(r);
   return json.c_str();
+}
+
+// The 4:3 box the page is shown in, as large as a room of w x h pixels
+// allows: its width times 65536 plus its height.
+EMSCRIPTEN_KEEPALIVE int qv_page_fit(int w, int h) {
+  const qv::FitBox box = qv::FitFourByThree(std::clamp(w, 1, 32767), std::clamp(h, 1, 32767));
+  return box.w * 65536 + box.h;
 }
 
 // What is wrong with the address's options, or an empty text.

@@ -46,48 +46,27 @@ CanvasDisplay::CanvasDisplay() { Blank(); }
 
 void CanvasDisplay::Blank() {
   const size_t pixels = static_cast<size_t>(kScreenWidth) * kScreenHeight;
-  shown_.assign(pixels, 0);
-  palette_.fill(0);
+  const std::vector<uint8_t> black(pixels, 0);
+  diff_.Forget();
+  diff_.Take(black.data(), Palette{});
   rgba_.assign(pixels, CanvasColour(0));
-  row_indices_.assign(kScreenHeight, 1);
   qv_js_show_rows(rgba_.data(), 0, kScreenHeight);
 }
 
 void CanvasDisplay::Present(const uint8_t* pixels, const Palette& palette) {
   uint32_t colours[16];
-  uint16_t recoloured = 0;  // the indices whose colour changed
-  for (size_t i = 0; i < 16; ++i) {
-    colours[i] = CanvasColour(palette[i]);
-    if (colours[i] != CanvasColour(palette_[i])) recoloured = static_cast<uint16_t>(recoloured | 1u << i);
-  }
-  palette_ = palette;
+  for (size_t i = 0; i < 16; ++i) colours[i] = CanvasColour(palette[i]);
   // Only the rows that look different go to the canvas: while the heading
   // pulses, those that hold its colour.
-  int first_changed = -1;
-  for (int y = 0; y <= kScreenHeight; ++y) {
-    bool changed = false;
-    if (y < kScreenHeight) {
-      const size_t row = static_cast<size_t>(y) * kScreenWidth;
-      const uint8_t* in = pixels + row;
-      if (std::memcmp(in, shown_.data() + row, kScreenWidth) != 0) {
-        std::memcpy(shown_.data() + row, in, kScreenWidth);
-        uint16_t indices = 0;
-        for (int x = 0; x < kScreenWidth; ++x) indices = static_cast<uint16_t>(indices | 1u << (in[x] & 15));
-        row_indices_[static_cast<size_t>(y)] = indices;
-        changed = true;
-      }
-      changed = changed || (row_indices_[static_cast<size_t>(y)] & recoloured) != 0;
-      if (changed) {
-        for (int x = 0; x < kScreenWidth; ++x) rgba_[row + static_cast<size_t>(x)] = colours[in[x] & 15];
-      }
+  const PageChanges changes = diff_.Take(pixels, palette);
+  for (const RowRun& run : changes.Runs()) {
+    for (size_t at = static_cast<size_t>(run.first) * kScreenWidth; at < static_cast<size_t>(run.end) * kScreenWidth;
+         ++at) {
+      rgba_[at] = colours[pixels[at] & 15];
     }
-    if (changed && first_changed < 0) first_changed = y;
-    if (!changed && first_changed >= 0) {
-      qv_js_show_rows(rgba_.data(), first_changed, y);
-      first_changed = -1;
-    }
+    qv_js_show_rows(rgba_.data(), run.first, run.end);
   }
-  qv_js_presented(palette_.data());
+  qv_js_presented(palette.data());
 }
 
 void CanvasDisplay::Poll(KeyQueue& queue) {

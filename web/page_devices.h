@@ -11,6 +11,7 @@
 
 #include "common/date.h"
 #include "platform/graphics/display.h"
+#include "platform/graphics/page_diff.h"
 #include "platform/keyboard/input_hub.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/clock/real_clock.h"
@@ -37,12 +38,10 @@ class CanvasDisplay : public Display, public KeySource {
   KeyQueue& Inbox() { return inbox_; }
 
  private:
-  // What the canvas shows: the colour indices, the palette, the picture as
-  // the canvas takes it, and which indices each row holds (bit i: index i).
-  std::vector<uint8_t> shown_;
-  Palette palette_{};
+  // What the canvas shows (and what changed since), and the picture as the
+  // canvas takes it.
+  PageDiff diff_;
   std::vector<uint32_t> rgba_;
-  std::vector<uint16_t> row_indices_;
   KeyQueue inbox_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/pictures/picture_layout.h"
 
+#include "platform/graphics/picture_fit.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
@@ -36,12 +38,11 @@ std::optional<PictureLayout> LayoutPicture(const TerminalSize& size, CellSize ce
   if (cols < 1 || rows < 1 || cell.width < 1 || cell.height < 1) return std::nullopt;
   const int64_t room_w = static_cast<int64_t>(cols) * cell.width;
   const int64_t room_h = static_cast<int64_t>(rows) * cell.height;
-  int64_t w = room_w;
-  int64_t h = room_w * 3 / 4;
-  if (h > room_h) {
-    h = room_h;
-    w = room_h * 4 / 3;
-  }
+  // (Rooms beyond any screen give the largest picture all the same.)
+  constexpr int64_t kHuge = 1 << 20;
+  const FitBox fit = FitFourByThree(static_cast<int>(std::min(room_w, kHuge)), static_cast<int>(std::min(room_h, kHuge)));
+  int64_t w = fit.w;
+  int64_t h = fit.h;
   if (w > kMaxPictureWidth) {
     w = kMaxPictureWidth;
     h = w * 3 / 4;

@@ -41,11 +41,6 @@ std::string CursorTo(int row, int col) { return "\x1b[" + std::to_string(row) + 
 // holding back that much.
 constexpr size_t kSyncLimit = 256 * 1024;
 
-uint16_t ColoursIn(const uint8_t* row) {
-  uint16_t mask = 0;
-  for (int x = 0; x < kScreenWidth; ++x) mask = static_cast<uint16_t>(mask | (1u << (row[x] & 15)));
-  return mask;
-}
 
 }  // namespace
 
@@ -58,9 +53,7 @@ TerminalPictures::TerminalPictures(PictureTerminal& terminal, std::unique_ptr<Pi
       status_reports_(status_reports),
       use_worker_(worker),
       offered_(kPageBytes, 0),
-      shown_(kPageBytes, 0),
-      latest_(kPageBytes, 0),
-      row_colours_(kScreenHeight, 0) {
+      latest_(kPageBytes, 0) {
   // Kitty keeps a picture as an image of its own, and every image it shows
   // costs it time to draw: the page is one image, sent again when it
   // changes (and kept, for the colours the pulse comes back to). The others
@@ -91,7 +84,7 @@ bool TerminalPictures::Open() {
   if (open_) return true;
   if (gone_) return false;
   open_ = true;
-  have_shown_ = false;
+  diff_.Forget();
   have_latest_ = false;
   terminal_.SetRestorePrefix(protocol_ == PictureProtocol::kKitty ? kKittyRestore : kCellsRestore);
   terminal_.HoldTextScreen(true);
@@ -200,7 +193,7 @@ void TerminalPictures::Close() {
   answers_owed_ = 0;
   out_.clear();
   out_done_ = 0;
-  have_shown_ = false;
+  diff_.Forget();
   have_latest_ = false;
   cache_.clear();
   kept_.clear();
@@ -312,40 +305,16 @@ void TerminalPictures::MarkSource(int x0, int x1, int y0, int y1) {
 }
 
 void TerminalPictures::MarkChanges() {
-  uint16_t recoloured = 0;
-  for (size_t i = 0; i < 16; ++i)
-    if (latest_palette_[i] != shown_palette_[i]) recoloured = static_cast<uint16_t>(recoloured | (1u << i));
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const size_t at = static_cast<size_t>(y) * kScreenWidth;
-    const uint8_t* now = latest_.data() + at;
-    const uint8_t* before = shown_.data() + at;
-    if (!have_shown_) {
-      row_colours_[static_cast<size_t>(y)] = ColoursIn(now);
-      continue;
-    }
-    int x0 = kScreenWidth, x1 = -1;
-    if (std::memcmp(now, before, kScreenWidth) != 0) {
-      ClearCache();  // other pixels: no update made before fits
-      int a = 0, b = kScreenWidth - 1;
-      while (now[a] == before[a]) ++a;
-      while (now[b] == before[b]) --b;
-      x0 = a;
-      x1 = b;
-      row_colours_[static_cast<size_t>(y)] = ColoursIn(now);
-    }
-    if (row_colours_[static_cast<size_t>(y)] & recoloured) {
-      for (int x = 0; x < kScreenWidth; ++x) {
-        if (recoloured & (1u << (now[x] & 15))) {
-          x0 = std::min(x0, x);
-          x1 = std::max(x1, x);
-        }
-      }
-    }
-    if (x1 >= 0) MarkSource(x0, x1, y, y);
-  }
-  if (!have_shown_) {
+  const PageChanges changes = diff_.Take(latest_.data(), latest_palette_);
+  if (changes.everything) {
     std::fill(dirty_.begin(), dirty_.end(), 1);
     ClearCache();
+    return;
+  }
+  if (changes.pixels_changed) ClearCache();  // other pixels: no update made before fits
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const auto row = static_cast<size_t>(y);
+    if (changes.rows[row]) MarkSource(changes.x0[row], changes.x1[row], y, y);
   }
 }
 
@@ -503,9 +472,6 @@ void TerminalPictures::SendUpdate() {
   }
   if (kitty && open_) KeepRestoreCurrent();
   std::fill(dirty_.begin(), dirty_.end(), 0);
-  shown_.swap(latest_);
-  shown_palette_ = latest_palette_;
-  have_shown_ = true;
   have_latest_ = false;
   if (body.empty()) return;  // nothing on the screen changes
   std::string update;

@@ -31,6 +31,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/graphics/display.h"
+#include "platform/graphics/page_diff.h"
 #include "platform/graphics/sharp_scale.h"
 #include "platform/pictures/picture_encoder.h"
 #include "platform/pictures/picture_layout.h"
@@ -128,13 +129,10 @@ class TerminalPictures : public Display, public TimeListener {
   int tiles_across_ = 0, tiles_down_ = 0;
   std::vector<uint8_t> dirty_;         // per tile
 
-  std::vector<uint8_t> shown_;    // the page last sent
-  Palette shown_palette_{};
-  bool have_shown_ = false;
+  PageDiff diff_;                 // the page last sent, and what changed since
   std::vector<uint8_t> latest_;   // the page to send next
   Palette latest_palette_{};
   bool have_latest_ = false;
-  std::vector<uint16_t> row_colours_;  // colours used in each row of latest_
 
   // Updates made before for the same page and palette: the pulse goes
   // through the same few colours again and again. Sixel and iTerm2 send the

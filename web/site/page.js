@@ -81,11 +81,14 @@ const QvPage = (() => {
     view.drawImage(page, 0, 0, picture.width, picture.height);
   }
 
-  // The largest 4:3 box that fits above the status line.
+  // The largest 4:3 box that fits above the status line (the programs' own
+  // rule, once they are loaded).
   function fit() {
+    if (mode === 'loading') return;
     const status = $('status').offsetHeight;
-    const w = Math.max(160, Math.floor(Math.min(window.innerWidth, (window.innerHeight - status) * 4 / 3)));
-    const h = Math.floor(w * 3 / 4);
+    const box = Module._qv_page_fit(Math.max(160, window.innerWidth), Math.max(120, window.innerHeight - status));
+    const w = Math.floor(box / 65536);
+    const h = box % 65536;
     screen.style.width = w + 'px';
     screen.style.height = h + 'px';
     screen.style.setProperty('--row', (h / 25) + 'px');
@@ -426,6 +429,8 @@ const QvPage = (() => {
 
   function loaded() {
     $('loading').hidden = true;
+    mode = 'start';
+    fit();
     $('outlook').checked = address.outlook;
     if (address.record !== null) {
       const person = describeRecord(address.record);

@@ -18,7 +18,6 @@ constexpr int kWindowWidth = 640;   // the 4:3 shape of the monitor
 constexpr int kWindowHeight = 480;
 // Drawing on the shown page without a page switch is shown this often.
 constexpr uint64_t kRefreshMs = 30;
-constexpr size_t kPageBytes = static_cast<size_t>(kScreenWidth) * kScreenHeight;
 
 uint8_t ScanFor(SDL_Keycode sym) {
   switch (sym) {
@@ -191,7 +190,7 @@ void SdlDisplay::Close() {
   surface_mode_ = false;
   surface_changed_ = true;
   frame_pixels_.clear();
-  shown_.clear();
+  diff_.Forget();
   pixels_ = nullptr;
 }
 
@@ -252,18 +251,8 @@ void SdlDisplay::Render(bool force) {
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   }
   // The 4:3 picture, as large as the window allows, centred.
-  SDL_Rect dst;
-  if (static_cast<int64_t>(out_w) * 3 > static_cast<int64_t>(out_h) * 4) {
-    dst.h = out_h;
-    dst.w = out_h * 4 / 3;
-  } else {
-    dst.w = out_w;
-    dst.h = out_w * 3 / 4;
-  }
-  dst.w = std::max(dst.w, 1);
-  dst.h = std::max(dst.h, 1);
-  dst.x = (out_w - dst.w) / 2;
-  dst.y = (out_h - dst.h) / 2;
+  const FitBox box = FitFourByThree(out_w, out_h);
+  const SDL_Rect dst{box.x, box.y, box.w, box.h};
 
   // The picture is scaled on the CPU to exactly the size it is shown at,
   // so the screen only copies it. When only the palette changed (the
@@ -281,28 +270,11 @@ void SdlDisplay::Render(bool force) {
     scaler_.Resize(kScreenWidth, kScreenHeight, dst.w, dst.h);
     frame_pixels_.assign(static_cast<size_t>(dst.w) * static_cast<size_t>(dst.h), 0);
   }
-  // Rows of the picture whose pixels changed (a blinking cursor changes two).
-  if (shown_.size() != kPageBytes) {
-    shown_.assign(kPageBytes, 0);
-    full = true;
-  }
-  std::array<bool, kScreenHeight> row_changed{};
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const ptrdiff_t at = static_cast<ptrdiff_t>(y) * kScreenWidth;
-    if (!full && std::memcmp(shown_.data() + at, pixels_ + at, kScreenWidth) == 0) continue;
-    std::memcpy(shown_.data() + at, pixels_ + at, kScreenWidth);
-    uint16_t mask = 0;
-    for (int x = 0; x < kScreenWidth; ++x) mask = static_cast<uint16_t>(mask | (1u << (pixels_[at + x] & 15)));
-    row_colours_[static_cast<size_t>(y)] = mask;
-    row_changed[static_cast<size_t>(y)] = true;
-  }
-  uint16_t changed = full ? 0xFFFF : 0;
-  for (size_t i = 0; i < 16; ++i) {
-    if (palette_[i] != shown_palette_[i]) changed = static_cast<uint16_t>(changed | (1u << i));
-  }
-  shown_palette_ = palette_;
-  const bool any_row = std::find(row_changed.begin(), row_changed.end(), true) != row_changed.end();
-  if (changed == 0 && !any_row && !force) return;  // what is shown is what would be drawn
+  // Rows of the picture that look different (a blinking cursor changes two;
+  // a palette step, the rows that hold its colour).
+  if (full) diff_.Forget();
+  const PageChanges changes = diff_.Take(pixels_, palette_);
+  if (!changes.Any() && !force) return;  // what is shown is what would be drawn
   uint32_t colours[16];
   for (size_t i = 0; i < 16; ++i) colours[i] = 0xFF000000u | EgaToRgb(palette_[i]);
 
@@ -314,10 +286,9 @@ void SdlDisplay::Render(bool force) {
     if (y < dst.h) {
       const auto first = static_cast<size_t>(scaler_.FirstSourceRow(y));
       const auto second = static_cast<size_t>(scaler_.SecondSourceRow(y));
-      const uint16_t used = static_cast<uint16_t>(row_colours_[first] | row_colours_[second]);
-      redo = (used & changed) != 0 || row_changed[first] || row_changed[second];
+      redo = changes.rows[first] || changes.rows[second];
       if (redo) {
-        scaler_.ScaleRow(shown_.data(), colours, &frame_pixels_[static_cast<size_t>(y) * static_cast<size_t>(dst.w)],
+        scaler_.ScaleRow(diff_.Shown(), colours, &frame_pixels_[static_cast<size_t>(y) * static_cast<size_t>(dst.w)],
                          y);
       }
     }

@@ -14,6 +14,8 @@
 #include "platform/graphics/display.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/window/window_display.h"
+#include "platform/graphics/page_diff.h"
+#include "platform/graphics/picture_fit.h"
 #include "platform/graphics/sharp_scale.h"
 
 struct SDL_Window;
@@ -71,13 +73,11 @@ class SdlDisplay : public Window {
   SDL_Texture* frame_ = nullptr;  // the picture at the size it is shown at
   SharpScaler scaler_;
   std::vector<uint32_t> frame_pixels_;       // what the texture holds
-  std::array<uint16_t, kScreenHeight> row_colours_{};  // colours used in each row
-  Palette shown_palette_{};
   bool surface_mode_ = false;            // drawing into the window's own surface
   bool surface_changed_ = true;  // the window's surface is new: nothing of the picture is on it
   const uint8_t* pixels_ = nullptr;
   Palette palette_{};
-  std::vector<uint8_t> shown_;  // the pixels last rendered
+  PageDiff diff_;  // the page last rendered, and what changed since
   uint64_t last_render_ms_ = 0;
   bool close_requested_ = false;
   std::deque<uint8_t> keys_;
