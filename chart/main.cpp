@@ -220,20 +220,12 @@ int RunInTerminal(const qv::ChartOptions& options, const Subject& subject) {
   return Finish(code, control);
 }
 
-bool HasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-}
-
 // A display gives the window; else a terminal gives the terminal; else the
 // window's run reports that the graphics cannot start.
 bool ShowsInTerminal(qv::ChartShow show) {
   if (show == qv::ChartShow::kWindow) return false;
   if (show != qv::ChartShow::kAuto) return true;
-  return !HasDisplay() && isatty(0) && isatty(1);
+  return !qv::DisplayNamed() && isatty(0) && isatty(1);
 }
 
 }  // namespace

@@ -42,7 +42,11 @@ StartupResult StartGraphics(Graph& graph) {
   result.mode = mode;
   if (graph.GraphResult() != grOk) {
     result.failure = "Graphics init error: " + Graph::GraphErrorMsg(driver);
-    if (driver == grNotDetected) result.advice = "qvchart: no display found; try qvchart --snapshot chart.png";
+    if (driver == grNotDetected) {
+      const std::string why = graph.WhyNotDetected();
+      result.advice = "qvchart: " + (why.empty() ? std::string("no display found") : why) +
+                      "; try qvchart --snapshot chart.png";
+    }
     result.exit_code = 1;
     return result;
   }

@@ -2,6 +2,7 @@
 // What shows a graphics page to a person: a window, the terminal, a web
 // canvas, or nothing at all (tests and pictures).
 #include <cstdint>
+#include <string>
 
 #include "platform/graphics/ega.h"
 
@@ -37,6 +38,9 @@ class Display {
   // The adapter this display offers to InitGraph's detection: kEGA, kVGA, some
   // other driver number, or a negative graphics error when there is none.
   virtual int Detect() = 0;
+  // When Detect found nothing: why, in words a person can act on (what is
+  // missing, what could not be opened); empty when there is nothing to add.
+  virtual std::string WhyNotDetected() const { return {}; }
   virtual bool Open() = 0;  // graphics mode entered
   virtual void Close() = 0; // back to text mode
   // Show this picture (640 x 350 colour indices) with this palette.

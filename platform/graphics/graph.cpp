@@ -357,6 +357,8 @@ int Graph::RegisterBGIfont(const void* image, size_t size) {
   return r;
 }
 
+std::string Graph::WhyNotDetected() const { return s_->display ? s_->display->WhyNotDetected() : std::string(); }
+
 void Graph::InitGraph(int& driver, int& mode, const std::string& /*path*/) {
   const bool detect = driver == kDetect;
   int detected = driver;

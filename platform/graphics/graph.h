@@ -31,6 +31,9 @@ class Graph {
   void InitGraph(int& driver, int& mode, const std::string& path);
   int GraphResult();  // the last code, then reset to grOk
   static std::string GraphErrorMsg(int code);
+  // After a detection that found nothing: the display's words for why
+  // (Display::WhyNotDetected), empty when it has none.
+  std::string WhyNotDetected() const;
   void SetGraphMode(int mode);
   int GetGraphMode() const;
   void CloseGraph();

@@ -12,6 +12,10 @@
 
 namespace qv {
 
+// True when the environment names a display to open a window on (DISPLAY
+// or WAYLAND_DISPLAY, not empty).
+bool DisplayNamed();
+
 // A window that shows the graphics pages at the 4:3 shape of a monitor,
 // sharply scaled, and delivers the keys pressed in it. Closing it asks the
 // program to end (an orderly end, exit code 0).
@@ -58,8 +62,7 @@ class WindowDisplay : public Display, public KeySource {
   // Until graphics start there is no window to give keys: the keyboard's
   // other sources decide.
   bool Ended() const override { return !window_ || window_->Ended(); }
-  // Why the module could not be loaded, when it could not.
-  const std::string& LoadError() const { return load_error_; }
+  std::string WhyNotDetected() const override;
 
  private:
   ProgramControl& control_;

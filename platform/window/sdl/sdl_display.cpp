@@ -52,12 +52,6 @@ bool IsVisibleVideoDriver(const char* name) {
   return name != nullptr && (std::strcmp(name, "x11") == 0 || std::strcmp(name, "wayland") == 0);
 }
 
-bool HasScreen() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
-}
-
 // Leaves SDL's video; when nothing else of SDL is in use (the speaker may
 // be), SDL is shut down whole so its helpers (the session bus) go too.
 void QuitVideo() {
@@ -100,12 +94,23 @@ SdlDisplay::~SdlDisplay() {
 
 int SdlDisplay::Detect() {
   if (!video_) {
-    if (!HasScreen()) return grNotDetected;
+    if (!DisplayNamed()) {
+      not_detected_ = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+      return grNotDetected;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      not_detected_ = std::string("the display cannot be opened: ") + SDL_GetError();
       if (SDL_WasInit(0) == 0) SDL_Quit();
       return grNotDetected;
     }
-    if (!IsVisibleVideoDriver(SDL_GetCurrentVideoDriver())) {
+    if (const char* driver = SDL_GetCurrentVideoDriver(); !IsVisibleVideoDriver(driver)) {
+      // SDL2 falls back to a driver that shows nothing when the named
+      // display cannot be opened.
+      const char* x = std::getenv("DISPLAY");
+      const char* wayland = std::getenv("WAYLAND_DISPLAY");
+      const std::string named = x && *x ? std::string("DISPLAY=") + x : std::string("WAYLAND_DISPLAY=") + wayland;
+      not_detected_ = "the display " + named + " cannot be opened (SDL2 found only its \"" +
+                      (driver ? driver : "none") + "\" driver)";
       QuitVideo();
       return grNotDetected;
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/program/control.h"
@@ -47,6 +48,7 @@ class SdlDisplay : public Window {
   // there is none (no DISPLAY or WAYLAND_DISPLAY, or only SDL's invisible
   // drivers).
   int Detect() override;
+  std::string WhyNotDetected() const override { return not_detected_; }
   bool Open() override;
   void Close() override;
   void Present(const uint8_t* pixels, const Palette& palette) override;
@@ -68,6 +70,7 @@ class SdlDisplay : public Window {
   ProgramControl& control_;
   std::function<void()> on_break_;
   bool video_ = false;
+  std::string not_detected_;  // why Detect found no screen
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* frame_ = nullptr;  // the picture at the size it is shown at
