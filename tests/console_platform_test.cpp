@@ -1,6 +1,8 @@
 // The terminal's key decoding and drawing, the input hub, the speaker's
 // sample timing and the real clock's arithmetic.
 #include <gtest/gtest.h>
+#include <thread>
+#include <chrono>
 #include <unistd.h>
 
 #include <string>
@@ -444,6 +446,37 @@ TEST(RealClock, DateOverrideGetsItsWeekday) {
   Date today = now.GetDate();
   EXPECT_GE(today.year, 2020);
   EXPECT_LT(now.Ticks(), kTicksPerDay);
+}
+
+// Delays keep to their sum: each ends a fixed time after the one before was
+// due, so a run of 1 ms delays (the sounds' steps) lasts as long as its sum
+// however long each wake-up takes; but after the program was busy for long,
+// time starts again from now rather than rushing to catch up.
+class DueRecordingClock : public RealClock {
+ public:
+  std::vector<std::chrono::steady_clock::time_point> dues;
+
+ protected:
+  void SleepUntil(std::chrono::steady_clock::time_point due) override { dues.push_back(due); }
+};
+
+TEST(RealClock, DelaysKeepToTheirSumAndRestartAfterAStall) {
+  using namespace std::chrono;
+  DueRecordingClock clock;
+  const auto start = steady_clock::now();
+  for (int i = 0; i < 50; ++i) clock.Delay(1);
+  clock.Delay(0);   // no time, no sleep
+  clock.Delay(-5);
+  ASSERT_EQ(clock.dues.size(), 50u);
+  for (size_t i = 1; i < clock.dues.size(); ++i) EXPECT_EQ(clock.dues[i] - clock.dues[i - 1], milliseconds(1)) << i;
+  EXPECT_GE(clock.dues.front(), start + milliseconds(1));
+
+  // Busy for longer than the 20 ms a run may fall behind: the next delay is
+  // counted from now, not from when the last one was due.
+  std::this_thread::sleep_until(clock.dues.back() + milliseconds(40));
+  const auto after_stall = steady_clock::now();
+  clock.Delay(10);
+  EXPECT_GE(clock.dues.back(), after_stall + milliseconds(10));
 }
 
 }  // namespace

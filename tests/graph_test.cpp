@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/graph.h"
@@ -95,11 +96,22 @@ TEST(GraphStart, CloseGraphClosesTheDisplayOnce) {
   EXPECT_EQ(display.Opens(), 1);
 }
 
-TEST(GraphStart, ErrorTextsAreNeverEmpty) {
-  for (int code : std::vector<int>{grOk, grNoInitGraph, grNotDetected, grFileNotFound, grInvalidDriver, grNoLoadMem,
-                   grInvalidMode, grError, grInvalidFont, grInvalidFontNum, -99}) {
-    EXPECT_FALSE(Graph::GraphErrorMsg(code).empty()) << code;
-  }
+TEST(GraphStart, ErrorTextsSayWhatWentWrong) {
+  // The start-up's failure line is "Graphics init error: " and one of these.
+  const std::pair<int, const char*> cases[] = {
+      {grOk, "No error"},
+      {grNoInitGraph, "Graphics not started"},
+      {grNotDetected, "Graphics hardware not detected"},
+      {grFileNotFound, "Graphics driver not found"},
+      {grInvalidDriver, "Graphics driver damaged"},
+      {grNoLoadMem, "No memory for the graphics driver"},
+      {grInvalidMode, "Graphics mode not offered by this adapter"},
+      {grError, "Graphics failure"},
+      {grInvalidFont, "Font damaged"},
+      {grInvalidFontNum, "No such font"},
+      {-99, "Graphics failure (code -99)"},
+  };
+  for (const auto& [code, text] : cases) EXPECT_EQ(Graph::GraphErrorMsg(code), text) << code;
 }
 
 // ---- colours and palette ------------------------------------------------------

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include <set>
 
 namespace qv {
@@ -75,21 +79,26 @@ TEST(Reading, SharedLinesAndDistinctCount) {
   EXPECT_EQ(ChooseReading("PCP").lines[0], ChooseReading("MCM").lines[0]);
 }
 
-// A fingerprint of all 27 readings (code, then the six lines, each ending
-// with a line end), so any changed character shows up.
-TEST(Reading, WholeTableFingerprint) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  auto add = [&h](const std::string& s) {
-    for (unsigned char ch : s + "\n") {
-      h ^= ch;
-      h *= 0x100000001b3ull;
-    }
-  };
+// All 27 readings against the golden text (tests/golden/readings.txt): a
+// code, then its lines between bars so that trailing blanks show. A changed
+// character is reported at its line. QV_UPDATE_GOLDEN=1 writes the file anew.
+TEST(Reading, WholeTableMatchesTheGoldenText) {
+  std::string now;
   for (const char* code : kCodes) {
-    add(code);
-    for (const std::string& line : ChooseReading(code).lines) add(line);
+    now += std::string(code) + "\n";
+    for (const std::string& line : ChooseReading(code).lines) now += "|" + line + "|\n";
   }
-  EXPECT_EQ(h, 0x271e2ecbb1150b37ull);
+  const std::string path = QV_GOLDEN_DIR "/readings.txt";
+  if (std::getenv("QV_UPDATE_GOLDEN") != nullptr) std::ofstream(path, std::ios::binary) << now;
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path;
+  std::istringstream got(now);
+  std::string want_line, got_line;
+  for (int n = 1; std::getline(in, want_line); ++n) {
+    ASSERT_TRUE(std::getline(got, got_line)) << "the readings end before line " << n << " of " << path;
+    ASSERT_EQ(got_line, want_line) << "line " << n << " of " << path;
+  }
+  EXPECT_FALSE(std::getline(got, got_line)) << "more readings than " << path << " holds: " << got_line;
 }
 
 }  // namespace

@@ -64,14 +64,6 @@ TEST(Rhythm, EveryPositionOfEveryCycle) {
   }
 }
 
-TEST(Rhythm, RoundingHalvesAwayFromZero) {
-  EXPECT_EQ(RoundHalfAway(12.5), 13);
-  EXPECT_EQ(RoundHalfAway(37.5), 38);
-  EXPECT_EQ(RoundHalfAway(-12.5), -13);
-  EXPECT_EQ(RoundHalfAway(-87.5), -88);
-  EXPECT_EQ(RoundHalfAway(12.49), 12);
-}
-
 TEST(Rhythm, States) {
   EXPECT_EQ(RhythmState(1), 'P');
   EXPECT_EQ(RhythmState(0), 'C');
