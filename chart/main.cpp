@@ -13,6 +13,7 @@
 
 #include "chart/core/outlook.h"
 #include "chart/core/outlook_report.h"
+#include "chart/run/glance_run.h"
 #include "chart/run/options.h"
 #include "chart/run/outlook_run.h"
 #include "chart/run/run.h"
@@ -27,6 +28,7 @@
 #include "platform/headless.h"
 #include "platform/headless_display.h"
 #include "platform/input_hub.h"
+#include "platform/notify/notify_module.h"
 #include "platform/real_clock.h"
 #include "platform/sdl_module.h"
 #include "platform/square_wave.h"
@@ -260,6 +262,9 @@ int main(int argc, char** argv) {
   std::optional<qv::RecordFile> compare;
   if (!options.compare_path.empty()) compare.emplace(options.compare_path);
 
+  if (options.glance) return qv::RunGlance(record, today, options.mode == qv::ChartMode::kJson, stdout, stderr);
+  if (options.notify) return qv::RunNotify(record, today, qv::LoadDesktopNotifier, stderr);
+
   if (options.mode != qv::ChartMode::kChart || !options.ics_path.empty()) {
     if (options.days == 0 && !compare) {
       return qv::RunReport(record, today, options.mode == qv::ChartMode::kJson, stdout, stderr);
@@ -271,6 +276,7 @@ int main(int argc, char** argv) {
     report.days = options.days;
     report.ics_path = options.ics_path;
     report.stamp = qv::CalendarStamp(static_cast<long long>(std::time(nullptr)));
+    report.reminder = options.reminder;
     return qv::RunOutlookReport(report, record, compare ? &*compare : nullptr, today, stdout, stderr);
   }
 
