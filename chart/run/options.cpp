@@ -87,9 +87,9 @@ std::string CheckToldOptions(const ChartOptions& o) {
   const char* other = o.mode == ChartMode::kReport                      ? "--report"
                       : o.mode == ChartMode::kJson && o.notify          ? "--json"
                       : o.outlook                                       ? "--outlook"
-                      : o.days != 0                                     ? "--days"
-                      : !o.compare_path.empty()                         ? "--compare"
                       : !o.ics_path.empty()                             ? "--ics"
+                      : !o.compare_path.empty()                         ? "--compare"
+                      : o.days != 0                                     ? "--days"
                       : !o.snapshot_path.empty()                        ? "--snapshot"
                       : o.show != ChartShow::kAuto                      ? "--show"
                                                                         : nullptr;
