@@ -40,8 +40,8 @@ class Told : public ::testing::Test {
     std::ofstream(dir_ / "QV_CYC.CFG", std::ios::binary) << RecordFileImage("05051960xSample Name");
   }
   void TearDown() override { fs::remove_all(dir_); }
-  RunResult Chart(const std::string& args) const {
-    const std::string cmd = "cd '" + dir_.string() + "' && '" QVCHART_PATH "' " + args +
+  RunResult Chart(const std::string& args, const std::string& env = "") const {
+    const std::string cmd = "cd '" + dir_.string() + "' && " + env + " '" QVCHART_PATH "' " + args +
                             " </dev/null >out.txt 2>err.txt";
     const int status = std::system(cmd.c_str());
     RunResult r;
@@ -70,6 +70,19 @@ TEST_F(Told, GlanceLineAndJson) {
   EXPECT_EQ(j["class"], "eve");
   EXPECT_EQ(j["text"], "Sample Name  P -50 E -14 I +75  critical tomorrow E");
   EXPECT_EQ(j["tooltip"].get<std::string>().rfind("Sample Name, Wednesday, 2026-12-16\nPhysical", 0), 0u);
+}
+
+// The glance, and --notify on a day with nothing to tell, start like the
+// report modes: no module, no GLib.
+TEST_F(Told, TheGlanceAndAQuietDayLoadNoModule) {
+  for (const char* args : {"--glance --date 2026-12-17", "--glance --json --date 2026-12-16",
+                           "--notify --date 2026-12-13"}) {
+    const RunResult r = Chart(args, "LD_DEBUG=files");
+    EXPECT_EQ(r.code, 0) << args;
+    EXPECT_EQ(r.err.find("qv-notify"), std::string::npos) << args;
+    EXPECT_EQ(r.err.find("libglib"), std::string::npos) << args;
+    EXPECT_EQ(r.err.find("libgio"), std::string::npos) << args;
+  }
 }
 
 TEST_F(Told, WrongValuesEndWithTwo) {

@@ -60,7 +60,8 @@ before(async () => {
     res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
     res.end(fs.readFileSync(file));
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  // QV_PORT: a port of one's own on a shared machine; else any free one.
+  await new Promise((resolve) => server.listen(Number(process.env.QV_PORT || 0), '127.0.0.1', resolve));
   origin = `http://127.0.0.1:${server.address().port}/`;
   browser = await puppeteer.launch({
     executablePath: CHROMIUM,
