@@ -13,6 +13,7 @@
 
 #include "chart/core/outlook.h"
 #include "chart/core/outlook_report.h"
+#include "chart/run/glance_run.h"
 #include "chart/run/options.h"
 #include "chart/run/outlook_run.h"
 #include "chart/run/run.h"
@@ -31,6 +32,7 @@
 #include "platform/keyboard/input_hub.h"
 #include "platform/clock/real_clock.h"
 #include "platform/window/window_display.h"
+#include "platform/notify/notify_module.h"
 #include "platform/sound/square_wave.h"
 #include "platform/pictures/terminal_pictures.h"
 #include "platform/terminal/terminal.h"
@@ -254,6 +256,9 @@ int main(int argc, char** argv) {
   std::optional<qv::RecordFile> compare;
   if (!options.compare_path.empty()) compare.emplace(options.compare_path);
 
+  if (options.glance) return qv::RunGlance(record, today, options.mode == qv::ChartMode::kJson, stdout, stderr);
+  if (options.notify) return qv::RunNotify(record, today, qv::LoadDesktopNotifier, stderr);
+
   if (options.mode != qv::ChartMode::kChart || !options.ics_path.empty()) {
     if (options.days == 0 && !compare) {
       return qv::RunReport(record, today, options.mode == qv::ChartMode::kJson, stdout, stderr);
@@ -265,6 +270,7 @@ int main(int argc, char** argv) {
     report.days = options.days;
     report.ics_path = options.ics_path;
     report.stamp = qv::CalendarStamp(static_cast<long long>(std::time(nullptr)));
+    report.reminder = options.reminder;
     return qv::RunOutlookReport(report, record, compare ? &*compare : nullptr, today, stdout, stderr);
   }
 

@@ -119,7 +119,7 @@ TEST(WindowDetect, StartUpWithoutAScreenFailsWithAdvice) {
   StartupResult r = StartChartGraphics(g);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.failure, "Graphics init error: Graphics hardware not detected");
-  EXPECT_EQ(r.advice, "qvchart: no display found; try qvchart --snapshot chart.png");
+  EXPECT_EQ(r.advice, "qvchart: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); try qvchart --snapshot chart.png");
   EXPECT_EQ(r.exit_code, 1);
 }
 

@@ -145,6 +145,30 @@ TEST(PageRecords, AreReadAsTheChartReadsTheFile) {
   }
 }
 
+// The start screen's next critical day is the glance's, from the address's
+// date when it is right, else from today.
+TEST(PageRecords, NextCriticalDayFromTheAddresssDateOrToday) {
+  const std::string sample = RecordFileImage("05051960xSample Name");
+  const Date today = MakeDate(2026, 12, 13);
+  struct Case {
+    std::string record;
+    const char* date;
+    const char* text;
+  };
+  const Case cases[] = {
+      {sample, "", "Next critical day: Thursday, 2026-12-17 (emotional)"},
+      {sample, "2026-12-16", "Next critical day: tomorrow, Thursday, 2026-12-17 (emotional)"},
+      {sample, "2027-05-06", "Critical day today (physical, emotional)"},
+      {sample, "2026-13-01", "Next critical day: Thursday, 2026-12-17 (emotional)"},
+      {sample + sample.substr(0, 10), "", ""},                         // not whole records
+      {RecordFileImage("06111993xLater"), "1993-06-10", ""},          // born after the day
+      {RecordFileImage("05x51960xBroken"), "", ""},                   // no birth date
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NextCriticalOfRecord(c.record, c.date, today), c.text) << c.date;
+  }
+}
+
 TEST(PageOptions, AreCheckedAsTheCommandLineIs) {
   const Date today{1993, 6, 10, 4};
   struct Case {

@@ -168,6 +168,15 @@ EMSCRIPTEN_KEEPALIVE int qv_page_fit(int w, int h) {
   return box.w * 65536 + box.h;
 }
 
+// The next critical day of a record (URL-safe base64) from the address's
+// date or today, as the start screen shows it; empty when there is none.
+EMSCRIPTEN_KEEPALIVE const char* qv_page_next_critical(const char* record, const char* date) {
+  static std::string text;
+  const std::optional<std::string> bytes = qv::RecordFromBase64Url(record);
+  text = bytes ? qv::NextCriticalOfRecord(*bytes, date, qv::PageClock().GetDate()) : std::string();
+  return text.c_str();
+}
+
 // What is wrong with the address's options, or an empty text.
 EMSCRIPTEN_KEEPALIVE const char* qv_page_options(const char* date, int outlook, const char* days) {
   static std::string error;

@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "chart/core/compute.h"
+#include "chart/core/glance.h"
+#include "chart/core/glance_report.h"
 #include "chart/core/outlook.h"
 #include "chart/core/outlook_report.h"
 #include "chart/run/options.h"
@@ -137,6 +140,14 @@ std::string PageRecordJson(const PageRecord& record) {
   using json = nlohmann::ordered_json;
   if (!record.error.empty()) return json{{"error", record.error}}.dump();
   return json{{"name", record.name}, {"born", record.born}, {"record", ToBase64Url(record.bytes)}}.dump();
+}
+
+std::string NextCriticalOfRecord(std::string_view record, std::string_view date, const Date& today) {
+  const RecordImage read = LastRecordFromImage(record);
+  if (read.error != 0) return {};
+  const ChartOutcome chart = ComputeChartFromRecord(read.text, ParseIsoDate(date).value_or(today));
+  if (!chart.ok) return {};
+  return NextCriticalText(ComputeGlance(chart.data));
 }
 
 PageOptions CheckPageOptions(std::string_view date, bool outlook, std::string_view days, const Date& today) {

@@ -47,6 +47,14 @@ PageRecord ReadPageRecord(std::string_view image);
 // {"name":..,"born":..,"record":<base64url>} or {"error":..}, for the page.
 std::string PageRecordJson(const PageRecord& record);
 
+// The next critical day of the person of a record (its 36 bytes) as the
+// start screen shows it under the name, counted from the address's date
+// (`date`, YYYY-MM-DD) or, when that is empty or wrong, from `today`:
+// "Next critical day: Thursday, 2026-12-17 (emotional)", "Critical day
+// today (physical, emotional)". Empty for a record that gives no chart that
+// day (a birth date after it).
+std::string NextCriticalOfRecord(std::string_view record, std::string_view date, const Date& today);
+
 // The options of the address (?date=YYYY-MM-DD, ?outlook, &days=N; empty
 // texts for those not given), checked against `today`.
 struct PageOptions {

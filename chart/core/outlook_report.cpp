@@ -42,17 +42,6 @@ std::string PadRight(std::string text, size_t width) {
   return text;
 }
 
-// The critical cycles of a day, in cycle order, joined by `separator`.
-std::string CriticalNames(const OutlookDay& day, std::string_view separator) {
-  std::string out;
-  for (int c = 0; c < kCycles; ++c) {
-    if (!day.Critical(c)) continue;
-    if (!out.empty()) out += separator;
-    out += kCycleShapes[static_cast<size_t>(c)].name;
-  }
-  return out;
-}
-
 // One person's columns of a table row: percentages, code, critical mark.
 constexpr int kBlockWidth = 29;
 std::string Block(const OutlookDay& day) {
@@ -76,7 +65,7 @@ std::string NextTripleText(const PersonOutlook& p) {
   const std::optional<OutlookDay>& next = p.outlook.next_triple;
   if (!next) return "none before the year 10000";
   const int32_t ahead = next->days_alive - p.chart.day.days_alive;
-  std::string text = std::string(WeekdayName(next->date.weekday)) + ", " + IsoDate(next->date);
+  std::string text = WeekdayAndIsoDate(next->date);
   if (ahead == 0) return text + ", the first day";
   return text + ", " + std::to_string(ahead) + (ahead == 1 ? " day" : " days") + " from the start";
 }
@@ -257,13 +246,39 @@ std::string IsoDate(const Date& d) {
   return text;
 }
 
+std::string WeekdayAndIsoDate(const Date& date) { return std::string(WeekdayName(date.weekday)) + ", " + IsoDate(date); }
+
+std::string CriticalCycleNames(const OutlookDay& day, std::string_view separator) {
+  std::string out;
+  for (int c = 0; c < kCycles; ++c) {
+    if (!day.Critical(c)) continue;
+    if (!out.empty()) out += separator;
+    out += kCycleShapes[static_cast<size_t>(c)].name;
+  }
+  return out;
+}
+
+std::string CriticalLetters(const OutlookDay& day) {
+  std::string letters;
+  for (int c = 0; c < kCycles; ++c) {
+    if (day.Critical(c)) letters += kCycleLetters[c];
+  }
+  return letters;
+}
+
+std::string CrossingText(const OutlookDay& day) {
+  const std::string crossing = day.critical == 3   ? "All three rhythms cross"
+                               : day.critical == 2 ? "The " + CriticalCycleNames(day, " and ") + " rhythms cross"
+                                                   : "The " + CriticalCycleNames(day, "") + " rhythm crosses";
+  return crossing + " the zero line. Physical " + std::to_string(day.rhythms.percent[0]) + "%, emotional " +
+         std::to_string(day.rhythms.percent[1]) + "%, intellectual " + std::to_string(day.rhythms.percent[2]) + "%";
+}
+
 std::string CriticalMark(const OutlookDay& day) {
   if (day.critical == 0) return std::string(7, ' ');
   std::string mark(static_cast<size_t>(day.critical), '*');
   mark.resize(4, ' ');
-  for (int c = 0; c < kCycles; ++c) {
-    if (day.Critical(c)) mark += kCycleLetters[c];
-  }
+  mark += CriticalLetters(day);
   mark.resize(7, ' ');
   return mark;
 }
@@ -342,7 +357,7 @@ std::string FormatCompareJson(const ChartData& first, const ChartData& second) {
   return out.dump(2) + "\n";
 }
 
-std::vector<CalendarEntry> CriticalDayEntries(const PersonOutlook& person) {
+std::vector<CalendarEntry> CriticalDayEntries(const PersonOutlook& person, const Reminder& reminder) {
   const ChartData& c = person.chart;
   const std::string name = Name(c);
   char id[24];
@@ -357,17 +372,18 @@ std::vector<CalendarEntry> CriticalDayEntries(const PersonOutlook& person) {
     std::string compact = IsoDate(day.date);
     std::erase(compact, '-');
     e.uid = "critical-" + compact + "-" + id + "@quorvale";
-    e.summary = name + ": " + std::string(CriticalKind(day.critical)) + " critical day (" +
-                CriticalNames(day, ", ") + ")";
-    std::string crossing = day.critical == 3 ? "All three rhythms cross"
-                           : day.critical == 2
-                               ? "The " + CriticalNames(day, " and ") + " rhythms cross"
-                               : "The " + CriticalNames(day, "") + " rhythm crosses";
-    e.description = crossing + " the zero line. Physical " + std::to_string(day.rhythms.percent[0]) +
-                    "%, emotional " + std::to_string(day.rhythms.percent[1]) + "%, intellectual " +
-                    std::to_string(day.rhythms.percent[2]) + "% (state code " + day.rhythms.code + "). " + name +
-                    ", born " + Cp437ToUtf8(c.captions.birth_date_line) + ", is " +
-                    GroupedDays(day.days_alive) + " days old.";
+    const std::string kind = std::string(CriticalKind(day.critical)) + " critical day";
+    const std::string cycles = " (" + CriticalCycleNames(day, ", ") + ")";
+    e.summary = name + ": " + kind + cycles;
+    e.description = CrossingText(day) + " (state code " + day.rhythms.code + "). " + name + ", born " +
+                    Cp437ToUtf8(c.captions.birth_date_line) + ", is " + GroupedDays(day.days_alive) + " days old.";
+    if (reminder.on) {
+      const int before = reminder.days_before;
+      const std::string when = before == 0   ? "today"
+                               : before == 1 ? "tomorrow, " + WeekdayAndIsoDate(day.date)
+                                             : "in " + std::to_string(before) + " days, " + WeekdayAndIsoDate(day.date);
+      e.alarm = name + ": " + kind + " " + when + cycles;
+    }
     entries.push_back(std::move(e));
   }
   return entries;

@@ -31,6 +31,16 @@ Outlooks OutlooksOf(const ChartData& first, const ChartData* second, int days);
 
 // YYYY-MM-DD.
 std::string IsoDate(const Date& date);
+// "Thursday, 1993-06-10".
+std::string WeekdayAndIsoDate(const Date& date);
+
+// The critical cycles of a day by name, in cycle order, joined by
+// `separator`: "physical, emotional"; their letters: "PE".
+std::string CriticalCycleNames(const OutlookDay& day, std::string_view separator);
+std::string CriticalLetters(const OutlookDay& day);
+// "The emotional rhythm crosses the zero line. Physical -33%, emotional 0%,
+// intellectual 63%": what happens on a critical day, and its values.
+std::string CrossingText(const OutlookDay& day);
 
 // "*   P", "**  PE", "*** PEI": the stars count the critical cycles, the
 // letters name them; blanks on a day without one.
@@ -67,15 +77,30 @@ std::string FormatCompareReport(const ChartData& first, const ChartData& second)
 // one's object) and in_step.
 std::string FormatCompareJson(const ChartData& first, const ChartData& second);
 
+// When a calendar program reminds of a critical day: at a time of day, on
+// the day itself or a number of days before; or not at all.
+struct Reminder {
+  bool on = true;
+  int minute_of_day = 8 * 60;  // 0 .. 1439; 08:00 when not chosen
+  int days_before = 0;
+  // Minutes from the start of the day (its midnight) to the reminder:
+  // 18:30 the evening before is -330.
+  int OffsetMinutes() const { return minute_of_day - days_before * 24 * 60; }
+};
+// The most days before a critical day that a reminder may come.
+inline constexpr int kRemindDaysMax = 31;
+
 // The critical days of an outlook as all-day calendar entries. The UID is
 // made from the person (birth date and name) and the day, so the same day
-// of the same person always has the same one.
+// of the same person always has the same one. With a reminder, each entry
+// carries its alarm's text.
 struct CalendarEntry {
   Date date;
   std::string uid;
   std::string summary;      // UTF-8
   std::string description;  // UTF-8
+  std::string alarm;        // UTF-8; empty without a reminder
 };
-std::vector<CalendarEntry> CriticalDayEntries(const PersonOutlook& person);
+std::vector<CalendarEntry> CriticalDayEntries(const PersonOutlook& person, const Reminder& reminder = {});
 
 }  // namespace qv

@@ -14,6 +14,15 @@ std::string NameForTerminal(std::string name) {
   return Cp437ToUtf8(name);
 }
 
+std::string CycleRow(const ChartData& data, int cycle) {
+  const size_t i = static_cast<size_t>(cycle);
+  const std::string title(kCycleShapes[i].title);
+  char row[96];
+  std::snprintf(row, sizeof row, "%-13s %4d  %s", title.c_str(), data.rhythms.percent[i],
+                data.captions.cycles[i].label.c_str());
+  return row;
+}
+
 std::string FormatReport(const ChartData& data) {
   const Captions& c = data.captions;
   std::string out;
@@ -24,13 +33,7 @@ std::string FormatReport(const ChartData& data) {
   line(c.age_days_line);
   line(c.age_years_line);
   line(c.sign_line);
-  for (int i = 0; i < kCycles; ++i) {
-    const std::string title(kCycleShapes[i].title);
-    char row[96];
-    std::snprintf(row, sizeof row, "%-13s %4d  %s", title.c_str(), data.rhythms.percent[i],
-                  c.cycles[i].label.c_str());
-    line(row);
-  }
+  for (int i = 0; i < kCycles; ++i) line(CycleRow(data, i));
   line("State code: " + data.rhythms.code);
   line("Reading:");
   for (const std::string& text : data.reading.lines) line(text);

@@ -11,6 +11,9 @@ namespace qv {
 // count is shown as blanks, never as raw NUL bytes.
 std::string NameForTerminal(std::string name);
 
+// A cycle's line of the readable report: "Physical       -50  - LOW -".
+std::string CycleRow(const ChartData& data, int cycle);
+
 // Readable text, one item a line, ending with a line end.
 std::string FormatReport(const ChartData& data);
 

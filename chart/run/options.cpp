@@ -12,6 +12,9 @@ const char* const kChartUsage =
     "Usage: qvchart [--date YYYY-MM-DD] [--show HOW] [--report | --json] [--snapshot FILE.png]\n"
     "       qvchart --outlook [--days N] [--compare FILE] [--show HOW] [--snapshot FILE.png]\n"
     "       qvchart --report | --json [--days N] [--compare FILE] [--ics FILE.ics]\n"
+    "       qvchart --ics FILE.ics --days N [--remind HH:MM|none] [--remind-days N]\n"
+    "       qvchart --glance [--json]\n"
+    "       qvchart --notify\n"
     "       qvchart ... --file FILE | --desktop\n"
     "\n"
     "Shows the day's biorhythm chart for the person stored in QV_CYC.CFG in the\n"
@@ -27,6 +30,15 @@ const char* const kChartUsage =
     "  --days N            the days ahead from the date on: 1 to 3660 in a report\n"
     "                      (a table, or JSON), 7 to 62 on the outlook (default 31)\n"
     "  --ics FILE          write the critical days of the --days as calendar events\n"
+    "  --remind HH:MM      remind of each event at this time (default 08:00); none:\n"
+    "                      events without reminders\n"
+    "  --remind-days N     remind N days before each critical day (0 to 31; 0 when\n"
+    "                      not given: on the day)\n"
+    "  --glance            print the day in one line for status bars: the three\n"
+    "                      percentages and the next critical day (with --json, the\n"
+    "                      object a status bar's custom module reads)\n"
+    "  --notify            on a critical day and on the day before one, send a\n"
+    "                      desktop notification; on other days nothing\n"
     "  --file FILE         read the person from FILE instead of QV_CYC.CFG\n"
     "  --compare FILE      add a second person and how far the two are in step\n"
     "                      (with --outlook, --report or --json)\n"
@@ -56,6 +68,36 @@ int Number(std::string_view digits) {
   return n;
 }
 
+// "HH:MM" (or "H:MM"), 00:00 to 23:59, as minutes of the day.
+std::optional<int> ParseTimeOfDay(std::string_view text) {
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const std::string_view h = text.substr(0, colon), m = text.substr(colon + 1);
+  if (!Digits(h) || h.size() > 2 || !Digits(m) || m.size() != 2) return std::nullopt;
+  const int hour = Number(h), minute = Number(m);
+  if (hour > 23 || minute > 59) return std::nullopt;
+  return hour * 60 + minute;
+}
+
+// --glance and --notify tell of one person's day: the options of the other
+// modes do not go with them. An empty text when they fit, else what is wrong.
+std::string CheckToldOptions(const ChartOptions& o) {
+  if (o.glance && o.notify) return "--glance and --notify cannot be used together";
+  if (!o.glance && !o.notify) return {};
+  const std::string self = o.glance ? "--glance" : "--notify";
+  const char* other = o.mode == ChartMode::kReport                      ? "--report"
+                      : o.mode == ChartMode::kJson && o.notify          ? "--json"
+                      : o.outlook                                       ? "--outlook"
+                      : !o.ics_path.empty()                             ? "--ics"
+                      : !o.compare_path.empty()                         ? "--compare"
+                      : o.days != 0                                     ? "--days"
+                      : !o.snapshot_path.empty()                        ? "--snapshot"
+                      : o.show != ChartShow::kAuto                      ? "--show"
+                                                                        : nullptr;
+  if (other == nullptr) return {};
+  return self + " tells of one person's day; it cannot be used with " + other;
+}
+
 // The rules between the outlook's options, once all are read: an empty text
 // when they fit together, else what is wrong.
 std::string CheckOutlookOptions(ChartOptions& o) {
@@ -73,6 +115,7 @@ std::string CheckOutlookOptions(ChartOptions& o) {
   if (o.days != 0 && !o.outlook && !report && o.ics_path.empty()) {
     return "--days needs --outlook, --report, --json or --ics";
   }
+  if (o.remind_given && o.ics_path.empty()) return "--remind and --remind-days need --ics: they set its reminders";
   const int low = o.outlook ? kOutlookPageDaysMin : kOutlookDaysMin;
   const int high = o.outlook ? kOutlookPageDaysMax : kOutlookDaysMax;
   if (o.days != 0 && (o.days < low || o.days > high)) {
@@ -106,6 +149,7 @@ std::optional<Date> ParseIsoDate(std::string_view text) {
 ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
   ParsedOptions parsed;
   ChartOptions& o = parsed.options;
+  bool remind_days_given = false;
   auto fail = [&parsed](std::string message) {
     parsed.error = std::move(message);
     return parsed;
@@ -157,6 +201,29 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
     } else if (arg == "--ics" || arg == "--file" || arg == "--compare") {
       if (!take_value() || value.empty()) return fail("option " + arg + " needs a file name");
       (arg == "--ics" ? o.ics_path : arg == "--file" ? o.record_path : o.compare_path) = value;
+    } else if (arg == "--remind") {
+      const std::string choices = "a time of day HH:MM (00:00 to 23:59) or none";
+      if (!take_value()) return fail("option --remind needs " + choices);
+      o.remind_given = true;
+      if (value == "none") {
+        o.reminder.on = false;
+      } else if (const std::optional<int> minute = ParseTimeOfDay(value)) {
+        o.reminder.on = true;
+        o.reminder.minute_of_day = *minute;
+      } else {
+        return fail("'" + value + "' is not a time for --remind; give " + choices);
+      }
+    } else if (arg == "--remind-days") {
+      if (!take_value()) return fail("option --remind-days needs a number of days");
+      if (!Digits(value) || value.size() > 7) return fail("'" + value + "' is not a number of days for --remind-days");
+      o.remind_given = true;
+      o.reminder.days_before = Number(value);
+      if (o.reminder.days_before > kRemindDaysMax) {
+        return fail("--remind-days takes 0 to " + std::to_string(kRemindDaysMax) + " days (" + value + " given)");
+      }
+      remind_days_given = true;
+    } else if ((arg == "--glance" || arg == "--notify") && !has_value) {
+      (arg == "--glance" ? o.glance : o.notify) = true;
     } else if (arg == "--show") {
       const std::string choices = "window, pictures, kitty, sixel, iterm2 or text";
       if (!take_value()) return fail("option --show needs one of " + choices);
@@ -171,6 +238,8 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
   if (!o.snapshot_path.empty() && o.mode != ChartMode::kChart)
     return fail(std::string("--snapshot draws the chart; it cannot be used with ") +
                 (o.mode == ChartMode::kJson ? "--json" : "--report"));
+  if (!o.reminder.on && remind_days_given) return fail("--remind-days moves the reminders; --remind none has none");
+  if (std::string problem = CheckToldOptions(o); !problem.empty()) return fail(std::move(problem));
   if (std::string problem = CheckOutlookOptions(o); !problem.empty()) return fail(std::move(problem));
   if (o.show != ChartShow::kAuto && (o.mode != ChartMode::kChart || !o.snapshot_path.empty()))
     return fail("--show cannot be used with --report, --json or --snapshot");

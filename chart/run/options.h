@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "chart/core/outlook_report.h"
 #include "common/date.h"
 
 namespace qv {
@@ -22,6 +23,10 @@ struct ChartOptions {
   bool outlook = false;       // --outlook: the outlook page instead of the day's chart
   int days = 0;               // --days: the outlook's length; 0 when not given
   std::string ics_path;       // --ics: the critical days as a calendar file
+  Reminder reminder;          // --remind, --remind-days: the calendar's alarms
+  bool remind_given = false;  // --remind or --remind-days was given
+  bool glance = false;        // --glance: the day in one line (or its JSON object)
+  bool notify = false;        // --notify: a desktop notification on a critical day and the day before
   std::string record_path;    // --file: the record file instead of QV_CYC.CFG
   std::string compare_path;   // --compare: a second person's record file
   bool desktop = false;       // --desktop: the record in the desktop data folder

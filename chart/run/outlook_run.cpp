@@ -23,9 +23,9 @@ int WriteCalendar(const OutlookReport& report, const std::vector<const PersonOut
   doc.product = "-//Quorvale//qvchart " QV_VERSION_TEXT "//EN";
   doc.stamp = report.stamp;
   for (const PersonOutlook* person : people) {
-    for (CalendarEntry& e : CriticalDayEntries(*person)) {
+    for (CalendarEntry& e : CriticalDayEntries(*person, report.reminder)) {
       doc.events.push_back({e.date.year, e.date.month, e.date.day, std::move(e.uid), std::move(e.summary),
-                            std::move(e.description)});
+                            std::move(e.description), std::move(e.alarm), report.reminder.OffsetMinutes()});
     }
   }
   std::string error;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "chart/core/chart_data.h"
+#include "chart/core/outlook_report.h"
 #include "common/date.h"
 
 namespace qv {
@@ -18,6 +19,7 @@ struct OutlookReport {
   int days = 0;             // 0: the day's report (only with a second person)
   std::string ics_path;     // not empty: write the critical days there
   std::string stamp;        // the calendar's time stamp, UTC: "19930610T120000Z"
+  Reminder reminder;        // the events' alarms
 };
 
 // The second person's chart for `today`, or nothing after telling `err` why

@@ -23,7 +23,11 @@ _quorvale()
             COMPREPLY=($(compgen -W "$(date +%Y-%m-%d)" -- "$cur"))
             return
             ;;
-        --days)
+        --days | --remind-days)
+            return
+            ;;
+        --remind)
+            COMPREPLY=($(compgen -W "08:00 none" -- "$cur"))
             return
             ;;
     esac

@@ -13,6 +13,10 @@ struct CalendarEvent {
   std::string uid;                   // the same for the same event in every file
   std::string summary;               // UTF-8
   std::string description;           // UTF-8
+  // Not empty: a reminder (a display alarm) with this text, at
+  // `alarm_minutes` from the start of the day (negative: before it).
+  std::string alarm;                 // UTF-8
+  int alarm_minutes = 0;
 };
 
 struct CalendarDocument {

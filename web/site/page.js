@@ -161,7 +161,7 @@ const QvPage = (() => {
       const born = document.createElement('span');
       born.textContent = (p.fromLink ? 'from the link, ' : '') + 'born ' + p.born;
       if (p.fromLink) born.className = 'from-link';
-      button.append(who, born);
+      button.append(who, born, QvCritical.line(p.record, address.date));
       button.addEventListener('click', (e) => {
         e.stopPropagation();
         choose(i);

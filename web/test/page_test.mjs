@@ -60,7 +60,8 @@ before(async () => {
     res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
     res.end(fs.readFileSync(file));
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  // QV_PORT: a port of one's own on a shared machine; else any free one.
+  await new Promise((resolve) => server.listen(Number(process.env.QV_PORT || 0), '127.0.0.1', resolve));
   origin = `http://127.0.0.1:${server.address().port}/`;
   browser = await puppeteer.launch({
     executablePath: CHROMIUM,
@@ -321,6 +322,43 @@ test('wrong options in the address are said on the start screen, and no chart st
       await new Promise((r) => setTimeout(r, 300));
       assert.equal(await page.evaluate(() => quorvale.mode()), 'start', query);
     }
+    await context.close();
+  }
+});
+
+// The first critical day after `date` (and whether `date` is one) for a
+// record, from qvchart's own outlook.
+function nativeCriticalDays(record, date) {
+  const dir = fs.mkdtempSync(path.join(OUT, 'critical-'));
+  fs.writeFileSync(path.join(dir, 'QV_CYC.CFG'), record);
+  const outlook = JSON.parse(execFileSync(QVCHART, ['--json', '--days', '40', '--date', date], { cwd: dir }));
+  return { today: outlook.days[0].critical, next: outlook.days.slice(1).find((d) => d.critical.length > 0) };
+}
+
+test('each person kept shows the next critical day, as qvchart counts it', async () => {
+  const ANNA = recordOf('03141971xAnna Example');
+  for (const date of ['2026-12-13', '2026-12-16', '2027-05-06']) {
+    const { page, context, errors } = await open(`?date=${date}`);
+    await page.evaluate((records) => localStorage.setItem('quorvale.records', JSON.stringify(records)),
+      [base64url(SAMPLE), base64url(ANNA)]);
+    await page.reload();
+    await page.waitForFunction(() => quorvale.mode() === 'start' && document.querySelectorAll('#people li').length === 2);
+    const shown = await page.$$eval('#people .next-critical', (spans) => spans.map((s) => s.textContent));
+    [SAMPLE, ANNA].forEach((record, i) => {
+      const { today, next } = nativeCriticalDays(record, date);
+      if (today.length > 0) {
+        assert.equal(shown[i], `Critical day today (${today.join(', ')})`, date);
+      } else {
+        assert.match(shown[i], new RegExp(`^Next critical day: .*${next.date} \\(${next.critical.join(', ')}\\)$`), date);
+      }
+    });
+    // The name and the birth date stay where they were, the day on a line of its own.
+    const box = await page.$$eval('#people li:first-child button span', (spans) =>
+      spans.map((s) => { const r = s.getBoundingClientRect(); return { top: Math.round(r.top), left: Math.round(r.left) }; }));
+    assert.equal(box[0].top, box[1].top);
+    assert.ok(box[2].top > box[0].top, 'below the name');
+    if (date === '2026-12-16') await page.screenshot({ path: path.join(OUT, 'next-critical.png') });
+    assert.deepEqual(errors, []);
     await context.close();
   }
 });

@@ -25,6 +25,29 @@ icaltimetype DateOnly(int year, int month, int day) {
   return t;
 }
 
+// A duration of whole minutes, either way: PT8H, -PT5H30M, -P1DT16H.
+icaldurationtype Minutes(int minutes) {
+  icaldurationtype d = icaldurationtype_null_duration();
+  d.is_neg = minutes < 0 ? 1 : 0;
+  const unsigned total = static_cast<unsigned>(minutes < 0 ? -minutes : minutes);
+  d.days = total / (24 * 60);
+  d.hours = total / 60 % 24;
+  d.minutes = total % 60;
+  return d;
+}
+
+// A display alarm, relative to the event's start (its day's midnight, in the
+// time of the calendar that shows it).
+icalcomponent* DisplayAlarm(const CalendarEvent& e) {
+  icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+  icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+  icaltriggertype trigger = icaltriggertype_from_int(0);
+  trigger.duration = Minutes(e.alarm_minutes);
+  icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+  icalcomponent_add_property(alarm, icalproperty_new_description(e.alarm.c_str()));
+  return alarm;
+}
+
 class Module : public CalendarModule {
  public:
   std::string Format(const CalendarDocument& doc, std::string* error) override {
@@ -50,6 +73,7 @@ class Module : public CalendarModule {
       icalcomponent_add_property(ev, icalproperty_new_summary(e.summary.c_str()));
       icalcomponent_add_property(ev, icalproperty_new_description(e.description.c_str()));
       icalcomponent_add_property(ev, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+      if (!e.alarm.empty()) icalcomponent_add_component(ev, DisplayAlarm(e));
       icalcomponent_add_component(cal.get(), ev);
     }
     char* text = icalcomponent_as_ical_string_r(cal.get());

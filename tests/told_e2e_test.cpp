@@ -1,0 +1,227 @@
+// qvchart --glance and the reminders of --ics, run as a person runs them,
+// in a scratch folder. The alarms are read back with libical's parser.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include <libical/ical.h>
+
+#include "common/record.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct RunResult {
+  int code = -1;
+  std::string out, err;
+};
+
+class Told : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "qvtoldXXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    std::ofstream(dir_ / "QV_CYC.CFG", std::ios::binary) << RecordFileImage("05051960xSample Name");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  RunResult Chart(const std::string& args, const std::string& env = "") const {
+    const std::string cmd = "cd '" + dir_.string() + "' && " + env + " '" QVCHART_PATH "' " + args +
+                            " </dev/null >out.txt 2>err.txt";
+    const int status = std::system(cmd.c_str());
+    RunResult r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = Slurp(dir_ / "out.txt");
+    r.err = Slurp(dir_ / "err.txt");
+    return r;
+  }
+  fs::path dir_;
+};
+
+TEST_F(Told, GlanceLineAndJson) {
+  RunResult r = Chart("--glance --date 2026-12-13");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "Sample Name  P -100 E -57 I +88  next critical 2026-12-17 E\n");
+  // The same percentages as the day's own report.
+  const RunResult day = Chart("--json --date 2026-12-13");
+  const auto chart = nlohmann::json::parse(day.out);
+  EXPECT_EQ(chart["cycles"][0]["percentage"], -100);
+  EXPECT_EQ(chart["cycles"][1]["percentage"], -57);
+  EXPECT_EQ(chart["cycles"][2]["percentage"], 88);
+
+  r = Chart("--glance --json --date 2026-12-16");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["class"], "eve");
+  EXPECT_EQ(j["text"], "Sample Name  P -50 E -14 I +75  critical tomorrow E");
+  EXPECT_EQ(j["tooltip"].get<std::string>().rfind("Sample Name, Wednesday, 2026-12-16\nPhysical", 0), 0u);
+}
+
+// The glance, and --notify on a day with nothing to tell, start like the
+// report modes: no module, no GLib.
+TEST_F(Told, TheGlanceAndAQuietDayLoadNoModule) {
+  for (const char* args : {"--glance --date 2026-12-17", "--glance --json --date 2026-12-16",
+                           "--notify --date 2026-12-13"}) {
+    const RunResult r = Chart(args, "LD_DEBUG=files");
+    EXPECT_EQ(r.code, 0) << args;
+    EXPECT_EQ(r.err.find("qv-notify"), std::string::npos) << args;
+    EXPECT_EQ(r.err.find("libglib"), std::string::npos) << args;
+    EXPECT_EQ(r.err.find("libgio"), std::string::npos) << args;
+  }
+}
+
+TEST_F(Told, WrongValuesEndWithTwo) {
+  struct Case {
+    const char* args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--ics c.ics --days 31 --remind 24:00", "'24:00' is not a time for --remind"},
+      {"--ics c.ics --days 31 --remind 8", "'8' is not a time for --remind"},
+      {"--ics c.ics --days 31 --remind 08:5", "'08:5' is not a time"},
+      {"--ics c.ics --days 31 --remind", "option --remind needs"},
+      {"--ics c.ics --days 31 --remind-days 32", "--remind-days takes 0 to 31 days (32 given)"},
+      {"--ics c.ics --days 31 --remind-days -1", "'-1' is not a number of days for --remind-days"},
+      {"--ics c.ics --days 31 --remind none --remind-days 1", "--remind none has none"},
+      {"--report --days 3 --remind 08:00", "need --ics"},
+      {"--remind-days 1", "need --ics"},
+      {"--glance --report", "cannot be used with --report"},
+      {"--glance --days 3", "cannot be used with --days"},
+      {"--glance --compare QV_CYC.CFG", "cannot be used with --compare"},
+      {"--notify --json", "cannot be used with --json"},
+      {"--notify --ics c.ics --days 3", "cannot be used with --ics"},
+      {"--notify --glance", "cannot be used together"},
+      {"--notify --outlook", "cannot be used with --outlook"},
+      {"--glance --snapshot g.png", "cannot be used with --snapshot"},
+      {"--glance --show text", "cannot be used with --show"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Chart(c.args);
+    EXPECT_EQ(r.code, 2) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_TRUE(r.out.empty()) << c.args;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "c.ics"));
+  EXPECT_FALSE(fs::exists(dir_ / "g.png"));
+}
+
+struct Alarm {
+  std::string event_summary;
+  std::string description;
+  int trigger_minutes = 0;  // from the event's start
+};
+
+// The alarms of a calendar file, read with libical; fails on anything
+// libical marks as an error.
+std::vector<Alarm> AlarmsOf(const std::string& text, size_t* events) {
+  std::vector<Alarm> out;
+  *events = 0;
+  icalcomponent* cal = icalparser_parse_string(text.c_str());
+  EXPECT_NE(cal, nullptr);
+  if (cal == nullptr) return out;
+  icalrestriction_check(cal);
+  EXPECT_EQ(icalcomponent_count_errors(cal), 0);
+  for (icalcomponent* ev = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); ev != nullptr;
+       ev = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT)) {
+    ++*events;
+    EXPECT_EQ(icalcomponent_count_errors(ev), 0);
+    for (icalcomponent* a = icalcomponent_get_first_component(ev, ICAL_VALARM_COMPONENT); a != nullptr;
+         a = icalcomponent_get_next_component(ev, ICAL_VALARM_COMPONENT)) {
+      EXPECT_EQ(icalcomponent_count_errors(a), 0);
+      icalproperty* action = icalcomponent_get_first_property(a, ICAL_ACTION_PROPERTY);
+      EXPECT_NE(action, nullptr);
+      if (action) {
+        EXPECT_EQ(icalproperty_get_action(action), ICAL_ACTION_DISPLAY);
+      }
+      icalproperty* trigger = icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
+      EXPECT_NE(trigger, nullptr);
+      Alarm alarm;
+      alarm.event_summary = icalcomponent_get_summary(ev);
+      alarm.description = icalcomponent_get_description(a);
+      if (trigger) {
+        const icaltriggertype t = icalproperty_get_trigger(trigger);
+        EXPECT_TRUE(icaltime_is_null_time(t.time)) << "relative to the event's start";
+        alarm.trigger_minutes = icaldurationtype_as_int(t.duration) / 60;
+      }
+      out.push_back(alarm);
+    }
+  }
+  icalcomponent_free(cal);
+  return out;
+}
+
+TEST_F(Told, EveryEventCarriesItsReminder) {
+  struct Case {
+    const char* options;
+    int minutes;              // the trigger from the day's start; unused without alarms
+    const char* first_alarm;  // "" for no alarms
+  };
+  const Case cases[] = {
+      {"", 8 * 60, "Sample Name: single critical day today (emotional)"},
+      {"--remind 07:15", 7 * 60 + 15, "Sample Name: single critical day today (emotional)"},
+      {"--remind 18:30 --remind-days 1", -(5 * 60 + 30),
+       "Sample Name: single critical day tomorrow, Thursday, 2026-12-17 (emotional)"},
+      {"--remind-days 2", 8 * 60 - 2 * 24 * 60,
+       "Sample Name: single critical day in 2 days, Thursday, 2026-12-17 (emotional)"},
+      {"--remind 0:00 --remind-days 31", -31 * 24 * 60,
+       "Sample Name: single critical day in 31 days, Thursday, 2026-12-17 (emotional)"},
+      {"--remind=23:59", 23 * 60 + 59, "Sample Name: single critical day today (emotional)"},
+      {"--remind none", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Chart(std::string("--ics c.ics --days 365 --date 2026-12-13 ") + c.options);
+    ASSERT_EQ(r.code, 0) << c.options << ": " << r.err;
+    size_t events = 0;
+    const std::vector<Alarm> alarms = AlarmsOf(Slurp(dir_ / "c.ics"), &events);
+    EXPECT_GT(events, 70u) << "a year of critical days";
+    if (*c.first_alarm == '\0') {
+      EXPECT_TRUE(alarms.empty()) << c.options;
+      continue;
+    }
+    ASSERT_EQ(alarms.size(), events) << c.options << ": one alarm an event";
+    EXPECT_EQ(alarms[0].description, c.first_alarm) << c.options;
+    for (const Alarm& a : alarms) {
+      EXPECT_EQ(a.trigger_minutes, c.minutes) << c.options;
+      // The alarm names the same person, kind and cycles as its event.
+      const std::string what = a.event_summary.substr(0, a.event_summary.find(" ("));
+      EXPECT_EQ(a.description.rfind(what, 0), 0u) << a.description << " / " << a.event_summary;
+    }
+  }
+}
+
+// A second parser, Python's icalendar, reads the same file (where it is
+// installed): tests/check-ics-alarms.
+TEST_F(Told, ASecondParserReadsTheAlarms) {
+  if (std::system("/usr/bin/python3 -c 'import icalendar' >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "python3-icalendar is not installed";
+  }
+  const RunResult r = Chart("--ics c.ics --days 365 --date 2026-12-13 --remind 18:30 --remind-days 1");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string cmd = "/usr/bin/python3 '" QV_CHECK_ICS "' '" + (dir_ / "c.ics").string() + "' -330 2>&1";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string said;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, p)) said += buf;
+  const int status = pclose(p);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+  EXPECT_NE(said.find(" events, each with one display alarm at -330 minutes"), std::string::npos) << said;
+}
+
+}  // namespace
+}  // namespace qv
