@@ -251,12 +251,6 @@ Outlooks OutlooksOf(const ChartData& first, const ChartData* second, int days) {
   return o;
 }
 
-std::string IsoDate(const Date& d) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-  return text;
-}
-
 std::string CriticalMark(const OutlookDay& day) {
   if (day.critical == 0) return std::string(7, ' ');
   std::string mark(static_cast<size_t>(day.critical), '*');

@@ -29,9 +29,6 @@ struct Outlooks {
 };
 Outlooks OutlooksOf(const ChartData& first, const ChartData* second, int days);
 
-// YYYY-MM-DD.
-std::string IsoDate(const Date& date);
-
 // "*   P", "**  PE", "*** PEI": the stars count the critical cycles, the
 // letters name them; blanks on a day without one.
 std::string CriticalMark(const OutlookDay& day);
