@@ -88,12 +88,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qvjournal: %s; nothing was kept\n", problem.c_str());
     return 2;
   }
-  // The journal is opened before the form: a file that cannot be used is
-  // said before anything is typed.
-  std::unique_ptr<qv::SqliteJournalStore> store = OpenJournal(journal_path, qv::SqliteJournalStore::Access::kWrite);
-  if (!store) return qv::kJournalUnusable;
-  const qv::JournalDay subject{qv::JournalPersonOf(person), person.name, day, WrittenNow()};
-  if (options.mode == qv::JournalMode::kRate) return qv::RunRate(*store, subject, options.ratings, stderr);
+  if (options.mode == qv::JournalMode::kRate) {
+    std::unique_ptr<qv::SqliteJournalStore> store = OpenJournal(journal_path, qv::SqliteJournalStore::Access::kWrite);
+    if (!store) return qv::kJournalUnusable;
+    const qv::JournalDay subject{qv::JournalPersonOf(person), person.name, day, WrittenNow()};
+    return qv::RunRate(*store, subject, options.ratings, stderr);
+  }
 
   std::string problem;
   std::unique_ptr<qv::FormHost> host =
@@ -102,7 +102,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }
-  const int code = host->Finish(qv::RunJournalForm(host->Devices(), *store, subject, problem));
+  // The journal is opened before the form: a file that cannot be used is
+  // said before anything is typed.
+  std::unique_ptr<qv::SqliteJournalStore> store =
+      qv::SqliteJournalStore::Open(journal_path, qv::SqliteJournalStore::Access::kWrite, problem);
+  int code = qv::kJournalUnusable;
+  if (store) {
+    const qv::JournalDay subject{qv::JournalPersonOf(person), person.name, day, WrittenNow()};
+    code = qv::RunJournalForm(host->Devices(), *store, subject, problem);
+  }
+  code = host->Finish(code);
   if (!problem.empty()) std::fprintf(stderr, "qvjournal: %s\n", problem.c_str());
   return code;
 }

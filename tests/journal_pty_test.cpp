@@ -212,12 +212,20 @@ TEST_F(JournalPtyTest, ReportsFromAMonthOfDays) {
 TEST_F(JournalPtyTest, AFileThatIsNotAJournalIsLeftAloneWithCodeFour) {
   const std::string diary = "Dear diary, today I felt fine.\n";
   std::ofstream(dir_ / "journal.sqlite", std::ios::binary) << diary;
+  const std::string why = " the journal journal.sqlite: it is not an SQLite database (it was left as it is)";
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--rate", "1,1,1", "--date", "2026-01-05"}, {"--report"}, {}}) {
+       {std::vector<std::string>{"--rate", "1,1,1", "--date", "2026-01-05"}, {"--report"}}) {
     EXPECT_EQ(Script(args), 4);
-    EXPECT_EQ(err_, "qvjournal: cannot " + std::string(args.size() == 1 ? "read" : "write") +
-                        " the journal journal.sqlite: it is not an SQLite database (it was left as it is)\n");
+    EXPECT_EQ(err_, "qvjournal: cannot " + std::string(args.size() == 1 ? "read" : "write") + why + "\n");
   }
+  // The form says so before anything is asked, and puts the terminal back.
+  PtyRun run(dir_, QVJOURNAL_PATH, PtyOptions{});
+  const int status = run.Finish();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 4);
+  EXPECT_NE(run.Output().find("qvjournal: cannot write" + why), std::string::npos) << run.Output();
+  EXPECT_EQ(run.Output().find("Please rate"), std::string::npos);
+  EXPECT_TRUE(run.ModesRestored());
   EXPECT_EQ(ReadBytes(dir_ / "journal.sqlite"), diary);
 }
 

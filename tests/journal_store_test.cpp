@@ -198,7 +198,6 @@ TEST_F(JournalStoreTest, AReadOnlyFileIsReadButNotWritten) {
     ASSERT_TRUE(store->Keep(kSam, {"2026-12-01", 2, 2, 2, "w"}).ok);
   }
   chmod(path_.c_str(), 0400);
-  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
   EXPECT_FALSE(Open());
   EXPECT_NE(error_.find("read-only"), std::string::npos) << error_;
   auto reader = Open(SqliteJournalStore::Access::kRead);

@@ -108,7 +108,10 @@ std::unique_ptr<SqliteJournalStore> SqliteJournalStore::Open(const std::string& 
 
   // Read as well through a read-write connection when the file may be
   // written, so that a write that a killed program left is rolled back.
-  const bool writable = ::access(path.c_str(), W_OK) == 0;
+  // A file without its owner's write bit is read-only, also for root, as
+  // the record is.
+  const bool writable = ::access(path.c_str(), W_OK) == 0 &&
+                        (stat(path.c_str(), &st) != 0 || (st.st_mode & S_IWUSR) != 0);
   if (write && !writable) return fail("it may not be written (read-only)");
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &db, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
