@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "chart/draw/textmode.h"
 #include "chart/run/load.h"
 #include "common/version.h"
 #include "form/form_host.h"
@@ -70,6 +71,16 @@ int main(int argc, char** argv) {
   qv::RecordFile record(options.record_path.empty() ? qv::kRecordFileName : options.record_path);
   const qv::Date today = qv::RealClock().GetDate();
   const qv::ChartLoad load = qv::LoadChart(record, today);
+  if (load.status == qv::ChartLoad::Status::kMissing && options.mode == qv::JournalMode::kForm) {
+    // The form's screen says it too, as the chart does: started from a
+    // desktop menu there is nobody to read stderr.
+    std::string problem;
+    if (std::unique_ptr<qv::FormHost> host = qv::FormHost::Open("qvjournal", "", problem)) {
+      qv::RunMissingRecordPath(*host->Devices().console);
+      if (host->Control().Reason() == qv::EndReason::kBreak) return host->Finish(qv::kBreakExitCode);
+      host->Finish(0);
+    }
+  }
   if (load.status != qv::ChartLoad::Status::kOk) return qv::ReportLoadFailure(load, record, stderr, "qvjournal");
   const qv::BirthRecord& person = load.data.person;
   const std::string journal_path = JournalPathBeside(record.Name());

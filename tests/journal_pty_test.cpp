@@ -173,6 +173,16 @@ TEST_F(JournalPtyTest, WithoutARecordItSaysSoWithCodeTwo) {
     EXPECT_EQ(err_, "qvjournal: no QV_CYC.CFG in the current folder; run qvsetup first\n");
   }
   EXPECT_FALSE(fs::exists(dir_ / "journal.sqlite"));
+  // On a terminal, the chart's box says it first and waits for a key.
+  PtyRun run(dir_, QVJOURNAL_PATH, PtyOptions{});
+  ASSERT_TRUE(run.WaitFor("CFG File not found, please run QVSETUP.EXE before using this program...")) << run.Output();
+  run.Send("x");
+  const int status = run.Finish();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(run.Output().find("qvjournal: no QV_CYC.CFG in the current folder; run qvsetup first"), std::string::npos);
+  EXPECT_TRUE(run.ModesRestored());
+  EXPECT_FALSE(fs::exists(dir_ / "journal.sqlite"));
 }
 
 TEST_F(JournalPtyTest, TheJournalSitsBesideTheRecordGivenWithFile) {
