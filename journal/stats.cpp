@@ -33,9 +33,7 @@ Sums SumsOf(std::span<const int> x, std::span<const int> y) {
 // series does not vary.
 int64_t SpreadX(const Sums& s) { return s.n * s.xx - s.x * s.x; }
 int64_t SpreadY(const Sums& s) { return s.n * s.yy - s.y * s.y; }
-bool Defined(const Sums& s, size_t ny) {
-  return s.n >= 2 && static_cast<size_t>(s.n) == ny && SpreadX(s) > 0 && SpreadY(s) > 0;
-}
+bool Defined(const Sums& s) { return s.n >= 2 && SpreadX(s) > 0 && SpreadY(s) > 0; }
 
 }  // namespace
 
@@ -79,15 +77,17 @@ void Shuffle(std::vector<int>& values, Xoshiro256& rng) {
 }
 
 std::optional<double> PearsonR(std::span<const int> x, std::span<const int> y) {
+  if (x.size() != y.size()) return std::nullopt;
   const Sums s = SumsOf(x, y);
-  if (!Defined(s, y.size())) return std::nullopt;
+  if (!Defined(s)) return std::nullopt;
   const double num = static_cast<double>(s.n * s.xy - s.x * s.y);
   return num / std::sqrt(static_cast<double>(SpreadX(s)) * static_cast<double>(SpreadY(s)));
 }
 
 std::optional<double> PermutationP(std::span<const int> x, std::span<const int> y, int shuffles, uint64_t seed) {
+  if (x.size() != y.size() || shuffles < 1) return std::nullopt;
   const Sums s = SumsOf(x, y);
-  if (!Defined(s, y.size()) || shuffles < 1) return std::nullopt;
+  if (!Defined(s)) return std::nullopt;
   // n, Sx and Sy, and the spreads, stay the same in every shuffle: |r| is at
   // least the observed one exactly when |n Sxy - Sx Sy| is.
   const int64_t observed = std::llabs(s.n * s.xy - s.x * s.y);
