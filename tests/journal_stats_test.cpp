@@ -63,8 +63,8 @@ struct Fixture {
   double p_error;      // how far the reference itself may be off
 };
 
-// Figures from a Python script kept with the tests' history (standard
-// library and numpy only): r to twelve places; p exact for up to eight days.
+// Figures from tests/journal_stats_table.py (the standard library and
+// numpy): r to twelve places; p exact for up to eight days.
 const Fixture kFixtures[] = {
     {"falling_line", {100, 50, 0, -50, -100, 17}, {1, 2, 3, 4, 5, 3}, -0.995217856715, 0.005555555556, 0},
     {"weak", {-63, 29, 100, -25, 50, -100, 12, 88}, {3, 3, 4, 2, 5, 1, 2, 3}, 0.689955702360, 0.058630952381, 0},
