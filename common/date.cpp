@@ -1,6 +1,7 @@
 #include "common/date.h"
 
 #include <array>
+#include <cstdio>
 
 namespace qv {
 
@@ -56,6 +57,26 @@ Date NextDay(const Date& date) {
 
 Date AddDays(const Date& date, int64_t days) {
   return DateFromDayNumber(DayNumber(date.year, date.month, date.day) + days);
+}
+
+std::string IsoDate(const Date& d) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return text;
+}
+
+std::optional<Date> ParseIsoDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  int parts[3] = {0, 0, 0};
+  const size_t starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+  for (int i = 0; i < 3; ++i) {
+    for (size_t k = starts[i]; k < starts[i] + lengths[i]; ++k) {
+      if (text[k] < '0' || text[k] > '9') return std::nullopt;
+      parts[i] = parts[i] * 10 + (text[k] - '0');
+    }
+  }
+  if (!IsRealDate(parts[0], parts[1], parts[2])) return std::nullopt;
+  return MakeDate(parts[0], parts[1], parts[2]);
 }
 
 }  // namespace qv

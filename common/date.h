@@ -3,6 +3,9 @@
 // weekdays and day counts. Pure arithmetic, shared by the clocks, the
 // chart's calendar and the outlook.
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -29,5 +32,10 @@ int64_t DayNumber(int year, int month, int day);
 Date DateFromDayNumber(int64_t days);
 // `date` moved by `days` (either way), weekday included.
 Date AddDays(const Date& date, int64_t days);
+
+// YYYY-MM-DD, and back: a real calendar date of the years 1 to 9999 written
+// so, or nothing.
+std::string IsoDate(const Date& date);
+std::optional<Date> ParseIsoDate(std::string_view text);
 
 }  // namespace qv

@@ -1,7 +1,5 @@
 // qvsetup: asks for the person's name and birth date and writes QV_CYC.CFG.
 // This is where its devices are assembled and handed to the form.
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -9,17 +7,10 @@
 
 #include "common/record.h"
 #include "common/version.h"
-#include "platform/console/console.h"
-#include "platform/program/control.h"
+#include "form/form_host.h"
 #include "platform/files/data_folder.h"
 #include "platform/files/files.h"
 #include "platform/program/output.h"
-#include "platform/keyboard/input_hub.h"
-#include "platform/clock/real_clock.h"
-#include "platform/window/window_display.h"
-#include "platform/sound/square_wave.h"
-#include "platform/terminal/terminal.h"
-#include "platform/textscreen/window_screen.h"
 #include "setup/setup.h"
 
 namespace {
@@ -88,40 +79,11 @@ int main(int argc, char** argv) {
   qv::RemoveStaleTempFiles(record_path, qv::kRecordSize);
 
   std::string problem;
-  std::unique_ptr<qv::Terminal> terminal = qv::Terminal::Open("qvsetup", problem);
-  // Started without a terminal (from a desktop menu), the form runs in a
-  // window. Closing that window ends the input, like a closed terminal.
-  qv::ProgramControl window_control;
-  qv::WindowDisplay window(window_control, [] { qv::RequestBreak(); });
-  if (!terminal && (isatty(STDOUT_FILENO) || window.Detect() < 0)) {
+  std::unique_ptr<qv::FormHost> host =
+      qv::FormHost::Open("qvsetup", "qvsetup: input ended, nothing was written", problem);
+  if (!host) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }
-  qv::ProgramControl control;
-  control.SetInputEnded(1, "qvsetup: input ended, nothing was written");
-
-  qv::InputHub keys;
-  qv::SoundDevice sound;
-  qv::SquareWaveSpeaker speaker(&sound);
-  qv::RealClock clock;
-  clock.AddListener(&speaker);
-  std::unique_ptr<qv::WindowScreen> screen;
-  if (terminal) {
-    keys.AddSource(terminal.get());
-  } else {
-    screen = std::make_unique<qv::WindowScreen>(window, window, clock);
-    clock.AddListener(screen.get());
-    keys.AddSource(screen.get());
-  }
-  qv::ConsoleBackend* shown = terminal ? static_cast<qv::ConsoleBackend*>(terminal.get()) : screen.get();
-  qv::Console console(keys, control, shown);
-
-  qv::SetupDevices devices{&console, &speaker, &clock, &control};
-  const int code = qv::RunSetup(devices, RecordFileServices(record_path));
-  speaker.NoSound();
-  // A message the window shows last (a failed write) stays until it is read.
-  if (screen && !control.Aborted()) screen->WaitWhileUnread();
-  terminal.reset();  // puts the terminal back
-  if (!control.Message().empty()) std::fprintf(stderr, "%s\n", control.Message().c_str());
-  return code;
+  return host->Finish(qv::RunSetup(host->Devices(), RecordFileServices(record_path)));
 }

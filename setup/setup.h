@@ -7,10 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock/clock.h"
+#include "form/form.h"
 #include "platform/console/console.h"
-#include "platform/program/control.h"
-#include "platform/sound/speaker.h"
 
 namespace qv {
 
@@ -26,43 +24,20 @@ struct SetupFiles {
 // The entry form's four fields, in the order they are asked.
 enum class Field { kName, kMonth, kDay, kYear };
 
-struct FieldLayout {
+struct FieldLayout : FormField {
   Field field;
-  int prompt_row;
-  const char* prompt;
-  int box_cells;
-  size_t capacity;  // characters kept of the typed line
-  int error_row;
 };
 const FieldLayout& LayoutOf(Field field);
 
-// A refused value: the TextColor to show the message in, and the message.
-struct Refusal {
-  int colour;
-  const char* message;
-  bool operator==(const Refusal&) const = default;
-};
 // The first test the value (already cut to the field's capacity) fails, or
 // nothing when it passes.
 std::optional<Refusal> CheckField(Field field, std::string_view value);
-
-void PlayReadyChirp(Speaker& speaker, Clock& clock);
-// 40 sweeps of 500 Hz up to 1500 Hz and back in steps of 1 Hz. The program
-// is busy with it for a second, as it was on the old machines: a
-// millisecond passes every 80 or so steps.
-void PlayErrorWarble(Speaker& speaker, Clock& clock);
-void PlayCompletionTune(Speaker& speaker, Clock& clock);
 
 // Rows 1 to 15; the cursor ends at (1, 16).
 void DrawBanner(Console& console);
 
 // What the set-up program runs on.
-struct SetupDevices {
-  Console* console = nullptr;
-  Speaker* speaker = nullptr;
-  Clock* clock = nullptr;
-  ProgramControl* control = nullptr;
-};
+using SetupDevices = FormDevices;
 
 // Asks the four fields until each is valid and gives the record text; the
 // cursor ends at (9, 23). Nothing when the program is to end (a break, the

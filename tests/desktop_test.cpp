@@ -80,8 +80,8 @@ class ProgramRun : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(ProgramRun, HelpAndVersionComeFromBothProgramsInTheirShortAndLongForms) {
-  for (const char* program : {QVCHART_PATH, QVSETUP_PATH}) {
+TEST_F(ProgramRun, HelpAndVersionComeFromEveryProgramInTheirShortAndLongForms) {
+  for (const char* program : {QVCHART_PATH, QVSETUP_PATH, QVJOURNAL_PATH}) {
     const Result long_help = Run(program, "--help");
     const Result short_help = Run(program, "-h");
     EXPECT_EQ(long_help.code, 0) << program;
@@ -127,7 +127,7 @@ TEST_F(ProgramRun, TheDesktopOptionKeepsTheRecordInTheXdgDataFolder) {
 
 TEST_F(ProgramRun, AFolderThatCannotBeMadeIsAClearFailure) {
   std::ofstream(dir_ / "file") << "not a folder";
-  for (const char* program : {QVCHART_PATH, QVSETUP_PATH}) {
+  for (const char* program : {QVCHART_PATH, QVSETUP_PATH, QVJOURNAL_PATH}) {
     const Result r = Run(program, "--desktop", "XDG_DATA_HOME='" + (dir_ / "file").string() + "'");
     EXPECT_EQ(r.code, 1) << program;
     EXPECT_NE(r.err.find("file/quorvale"), std::string::npos) << r.err;
@@ -139,6 +139,25 @@ TEST_F(ProgramRun, TheSetupProgramWithoutATerminalOrADisplaySaysWhyAndWritesNoth
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("terminal"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir_ / "QV_CYC.CFG"));
+}
+
+TEST_F(ProgramRun, TheJournalWithoutATerminalOrADisplaySaysWhyAndKeepsNothing) {
+  WriteRecord(dir_ / "QV_CYC.CFG", "05051960xSample Name");
+  const Result r = Run(QVJOURNAL_PATH, "");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("terminal"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "journal.sqlite"));
+}
+
+TEST_F(ProgramRun, TheDesktopOptionKeepsTheJournalBesideTheRecordInTheXdgDataFolder) {
+  const fs::path data = dir_ / "data";
+  const std::string env = "XDG_DATA_HOME='" + data.string() + "'";
+  fs::create_directories(data / "quorvale");
+  WriteRecord(data / "quorvale" / "QV_CYC.CFG", "05051960xSample Name");
+  const Result r = Run(QVJOURNAL_PATH, "--desktop --rate 3,3,3 --date 1993-06-10", env);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(data / "quorvale" / "journal.sqlite"));
+  EXPECT_FALSE(fs::exists(dir_ / "journal.sqlite"));
 }
 
 // ---- the icon --------------------------------------------------------------

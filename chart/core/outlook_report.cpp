@@ -240,12 +240,6 @@ Outlooks OutlooksOf(const ChartData& first, const ChartData* second, int days) {
   return o;
 }
 
-std::string IsoDate(const Date& d) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-  return text;
-}
-
 std::string WeekdayAndIsoDate(const Date& date) { return std::string(WeekdayName(date.weekday)) + ", " + IsoDate(date); }
 
 std::string CriticalCycleNames(const OutlookDay& day, std::string_view separator) {

@@ -29,8 +29,6 @@ struct Outlooks {
 };
 Outlooks OutlooksOf(const ChartData& first, const ChartData* second, int days);
 
-// YYYY-MM-DD.
-std::string IsoDate(const Date& date);
 // "Thursday, 1993-06-10".
 std::string WeekdayAndIsoDate(const Date& date);
 

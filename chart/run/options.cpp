@@ -137,15 +137,6 @@ constexpr ShowName kShowNames[] = {
 
 }  // namespace
 
-std::optional<Date> ParseIsoDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  const std::string_view y = text.substr(0, 4), m = text.substr(5, 2), d = text.substr(8, 2);
-  if (!Digits(y) || !Digits(m) || !Digits(d)) return std::nullopt;
-  const int year = Number(y), month = Number(m), day = Number(d);
-  if (!IsRealDate(year, month, day)) return std::nullopt;
-  return MakeDate(year, month, day);
-}
-
 ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
   ParsedOptions parsed;
   ChartOptions& o = parsed.options;

@@ -41,9 +41,6 @@ struct ParsedOptions {
 };
 ParsedOptions ParseChartOptions(int argc, const char* const* argv);
 
-// YYYY-MM-DD, a real calendar date of the years 1 to 9999.
-std::optional<Date> ParseIsoDate(std::string_view text);
-
 extern const char* const kChartUsage;
 
 }  // namespace qv

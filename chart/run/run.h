@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/core/chart_data.h"
+#include "chart/run/load.h"
 #include "common/date.h"
 
 namespace qv {
@@ -45,29 +46,6 @@ struct ChartDevices {
   // the console; the graph is not used).
   bool text_chart = false;
 };
-
-// The record read and the chart computed for a day: what the run and the
-// report modes share.
-struct ChartLoad {
-  enum class Status { kOk, kMissing, kFailed };
-  Status status = Status::kFailed;
-  ChartData data;                   // kOk
-  std::vector<std::string> lines;   // kFailed: the lines to write, in order
-  int exit_code = 0;                // kMissing and kFailed
-};
-
-// Presence, read, compute: a missing record gives kMissing (exit code 2);
-// a record that cannot be read gives the run-time error report and its
-// number; a record that does not compute gives its failure lines and 1.
-ChartLoad LoadChart(RecordSource& record, const Date& today);
-
-// The one line that says the record is missing, for the modes without a
-// text screen.
-std::string MissingRecordLine(const RecordSource& record);
-
-// What the report modes write for a record that did not load: the missing
-// record line or a failure's lines, on `err`. Gives the exit code.
-int ReportLoadFailure(const ChartLoad& load, const RecordSource& record, std::FILE* err);
 
 // The report modes: the day's chart as text (`json` false) or JSON on
 // `out`; what goes wrong goes to `err`. Returns the exit code.

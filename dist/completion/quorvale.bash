@@ -1,4 +1,4 @@
-# bash completion for qvchart and qvsetup. The options are read from the
+# bash completion for qvchart, qvsetup and qvjournal. The options are read from the
 # programs' own --help, so new options complete without a change here.
 
 _quorvale()
@@ -23,7 +23,7 @@ _quorvale()
             COMPREPLY=($(compgen -W "$(date +%Y-%m-%d)" -- "$cur"))
             return
             ;;
-        --days | --remind-days)
+        --days | --remind-days | --rate)
             return
             ;;
         --remind)
@@ -37,6 +37,6 @@ _quorvale()
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     fi
 } &&
-    complete -F _quorvale qvchart qvsetup
+    complete -F _quorvale qvchart qvsetup qvjournal
 
 # ex: filetype=sh
