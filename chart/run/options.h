@@ -2,7 +2,9 @@
 // qvchart's command line.
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "chart/core/finder.h"
 #include "common/date.h"
 
 namespace qv {
@@ -23,7 +25,9 @@ struct ChartOptions {
   int days = 0;               // --days: the outlook's length; 0 when not given
   std::string ics_path;       // --ics: the critical days as a calendar file
   std::string record_path;    // --file: the record file instead of QV_CYC.CFG
-  std::string compare_path;   // --compare: a second person's record file
+  std::vector<std::string> compare_paths;  // --compare: the other people's record files, in order
+  std::optional<FindKind> find;  // --find: the days to find among the --days
+  int top = 0;                // --top: how many best days; 0 when not given
   bool desktop = false;       // --desktop: the record in the desktop data folder
   bool help = false;
   bool version = false;
