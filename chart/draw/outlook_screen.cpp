@@ -165,22 +165,38 @@ void Swatch(Graph& g, int x, int y, Inside inside) {
 
 // One row of legend items, each a swatch (none without `inside`) and a
 // shadowed caption, spread evenly over the width of the panels; in the
-// smaller size when the larger does not fit.
+// smaller size when the larger does not fit, and when that does not fit
+// either (long names) with the longest captions cut short, ending in "..".
 struct LegendItem {
   std::string caption;
   std::function<void(int x, int mid)> inside;
 };
-void LegendRow(Graph& g, int y, const std::vector<LegendItem>& items) {
+void LegendRow(Graph& g, int y, std::vector<LegendItem> items) {
   const int span = kOutlookPlotPanel.right - kOutlookPlotPanel.left;
   auto width = [&g](const LegendItem& item) {
     return (item.inside ? kSwatchWidth + 6 : 0) + g.TextWidth(item.caption);
   };
+  auto fits = [&](int total) { return total + 8 * static_cast<int>(items.size() + 1) <= span; };
   int total = 0;
   for (int size : {5, 4}) {
     g.SetTextStyle(kSmallFont, 0, size);
     total = 0;
     for (const LegendItem& item : items) total += width(item);
-    if (total + 8 * static_cast<int>(items.size() + 1) <= span) break;
+    if (fits(total)) break;
+  }
+  std::vector<bool> cut(items.size(), false);
+  while (!fits(total)) {
+    size_t widest = 0;
+    for (size_t i = 1; i < items.size(); ++i) {
+      if (width(items[i]) > width(items[widest])) widest = i;
+    }
+    std::string& caption = items[widest].caption;
+    if (caption.size() <= (cut[widest] ? 5u : 3u)) break;
+    if (!cut[widest]) caption += "..";
+    cut[widest] = true;
+    caption.erase(caption.size() - 3, 1);
+    total = 0;
+    for (const LegendItem& item : items) total += width(item);
   }
   const int gap = std::max(8, (span - total) / static_cast<int>(items.size() + 1));
   int x = kOutlookPlotPanel.left + gap;
