@@ -631,6 +631,8 @@ std::string FormatFoundReport(const People& people, const Found& found) {
   return out;
 }
 
+std::string FormatFoundJson(const People& people, const Found& found) { return "{\n" + FoundJson(people, found) + "\n}\n"; }
+
 std::vector<CalendarEntry> CriticalDayEntries(const PersonOutlook& person) {
   const ChartData& c = person.chart;
   const std::string name = Name(c);

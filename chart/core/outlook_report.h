@@ -91,6 +91,9 @@ std::string FormatCompareJson(const ChartData& first, const ChartData& second);
 // state code (for the best days also the mean, for the critical days who
 // and which cycles).
 std::string FormatFoundReport(const People& people, const Found& found);
+// The same as one JSON object with the keys find and found, as --json
+// --find adds them to the outlook's object.
+std::string FormatFoundJson(const People& people, const Found& found);
 
 // The critical days of an outlook as all-day calendar entries. The UID is
 // made from the person (birth date and name) and the day, so the same day

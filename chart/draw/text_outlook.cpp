@@ -118,12 +118,21 @@ TextOutlook MakeTextOutlook(const PersonOutlook& first, const PersonOutlook* sec
 
 TextOutlook MakeTextOutlook(const People& people) {
   TextOutlook t;
+  size_t person = 0;  // the first person of each table
   for (std::vector<OutlookRow>& rows : OutlookTables(people)) {
     TextOutlookTable& table = t.tables.emplace_back();
     for (OutlookRow& row : rows) {
       row.text = ForScreen(row.text);
       (row.is_day ? table.days : table.header).push_back(std::move(row));
     }
+    // With more than two people the summary says whose it is.
+    const PersonOutlook& p = *people[person];
+    const Outlook& o = p.outlook;
+    table.summary = (people.size() > 2 ? p.chart.person.name + ": c" : "C") + "ritical days: " +
+                    std::to_string(o.singles) + " single, " + std::to_string(o.doubles) + " double, " +
+                    std::to_string(o.triples) + " triple";
+    if (o.next_triple) table.summary += ";  next triple: " + IsoDate(o.next_triple->date);
+    person += 2;
   }
   const Outlook& o = people.front()->outlook;
   if (!o.days.empty()) {
@@ -135,9 +144,6 @@ TextOutlook MakeTextOutlook(const People& people) {
     t.range = IsoDate(o.days.front().date) + " to " + IsoDate(o.days.back().date) + ", " +
               std::to_string(o.days.size()) + (o.days.size() == 1 ? " day" : " days");
   }
-  t.summary = "Critical days: " + std::to_string(o.singles) + " single, " + std::to_string(o.doubles) + " double, " +
-              std::to_string(o.triples) + " triple";
-  if (o.next_triple) t.summary += ";  next triple: " + IsoDate(o.next_triple->date);
   return t;
 }
 
@@ -159,13 +165,13 @@ void DrawTextOutlookPage(Console& con, const TextOutlook& t, int page) {
   while (which + 1 < t.tables.size() && within >= t.tables[which].Pages()) within -= t.tables[which++].Pages();
   int y = kTableRow;
   if (which < t.tables.size()) {
+    Put(con, 1, kSummaryRow, kText, kBlack, t.tables[which].summary.substr(0, kConsoleCols));
     const TextOutlookTable& table = t.tables[which];
     for (const OutlookRow& row : table.header) Put(con, 1, y++, kWhite, kBlack, row.text.substr(0, kConsoleCols));
     const Columns columns = ColumnsOf(table.header);
     const size_t first = static_cast<size_t>(within) * static_cast<size_t>(std::max(table.RowsPerPage(), 1));
     for (size_t i = first; i < table.days.size() && y <= kLastTableRow; ++i) DrawDayRow(con, columns, table.days[i], y++);
   }
-  Put(con, 1, kSummaryRow, kText, kBlack, t.summary.substr(0, kConsoleCols));
   const bool last = page + 1 >= t.Pages();
   const std::string prompt = last ? kExitPrompt
                                   : "Page " + std::to_string(page + 1) + " of " + std::to_string(t.Pages()) +

@@ -14,6 +14,7 @@ namespace qv {
 struct TextOutlookTable {
   std::vector<OutlookRow> header;  // the table's header rows
   std::vector<OutlookRow> days;    // one row a day
+  std::string summary;             // its first person's critical days by kind and next triple one
   int RowsPerPage() const;
   int Pages() const;
 };
@@ -24,7 +25,6 @@ struct TextOutlook {
   std::vector<TextOutlookTable> tables;
   std::string title;               // who
   std::string range;               // which days
-  std::string summary;             // the critical days by kind and the next triple one
   int Pages() const;
 };
 TextOutlook MakeTextOutlook(const People& people);
