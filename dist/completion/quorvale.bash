@@ -23,7 +23,11 @@ _quorvale()
             COMPREPLY=($(compgen -W "$(date +%Y-%m-%d)" -- "$cur"))
             return
             ;;
-        --days)
+        --find)
+            COMPREPLY=($(compgen -W "clear best critical" -- "$cur"))
+            return
+            ;;
+        --days | --top)
             return
             ;;
     esac
