@@ -261,16 +261,6 @@ std::string Born(const ChartData& c) {
   return Name(c) + ", born " + c.day.birth_weekday_name + ", " + Cp437ToUtf8(c.captions.birth_date_line);
 }
 
-// "A", "A and B", "A, B and C".
-std::string NamesInWords(const std::vector<std::string>& names) {
-  std::string out;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
-    out += names[i];
-  }
-  return out;
-}
-
 std::vector<std::string> NamesOf(const People& people) {
   std::vector<std::string> names;
   for (const PersonOutlook* p : people) names.push_back(Name(p->chart));
@@ -454,6 +444,15 @@ People Outlooks::All() const {
   People all{&first};
   for (const PersonOutlook& p : others) all.push_back(&p);
   return all;
+}
+
+std::string NamesInWords(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+    out += names[i];
+  }
+  return out;
 }
 
 std::string IsoDate(const Date& d) {

@@ -40,6 +40,9 @@ Outlooks OutlooksOf(const ChartData& first, std::span<const ChartData> others, i
 // YYYY-MM-DD.
 std::string IsoDate(const Date& date);
 
+// "A", "A and B", "A, B and C".
+std::string NamesInWords(const std::vector<std::string>& names);
+
 // "*   P", "**  PE", "*** PEI": the stars count the critical cycles, the
 // letters name them; blanks on a day without one.
 std::string CriticalMark(const OutlookDay& day);

@@ -136,11 +136,9 @@ TextOutlook MakeTextOutlook(const People& people) {
   }
   const Outlook& o = people.front()->outlook;
   if (!o.days.empty()) {
-    t.title = "BioRhythm Outlook for ";
-    for (size_t i = 0; i < people.size(); ++i) {
-      if (i > 0) t.title += i + 1 == people.size() ? " and " : ", ";
-      t.title += people[i]->chart.person.name;
-    }
+    std::vector<std::string> names;
+    for (const PersonOutlook* p : people) names.push_back(p->chart.person.name);
+    t.title = "BioRhythm Outlook for " + NamesInWords(names);
     t.range = IsoDate(o.days.front().date) + " to " + IsoDate(o.days.back().date) + ", " +
               std::to_string(o.days.size()) + (o.days.size() == 1 ? " day" : " days");
   }
