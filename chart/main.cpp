@@ -9,7 +9,9 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "chart/core/outlook.h"
 #include "chart/core/outlook_report.h"
@@ -50,11 +52,11 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
-// What the chart shows: the day or the days ahead, one person or two.
+// What the chart shows: the day or the days ahead, one person or up to three.
 struct Subject {
   qv::RecordSource* record = nullptr;
   int outlook_days = 0;
-  const qv::ChartData* compare = nullptr;
+  std::span<const qv::ChartData> compare;
 };
 
 // The whole run without a window or sound: the picture is written to a file.
@@ -253,14 +255,15 @@ int main(int argc, char** argv) {
     return UsageError("the outlook of " + std::to_string(options.days) + " days from " + qv::IsoDate(today) +
                       " would run past 9999-12-31");
   }
-  std::optional<qv::RecordFile> compare;
-  if (!options.compare_path.empty()) compare.emplace(options.compare_path);
+  std::vector<qv::RecordFile> compare_files(options.compare_paths.begin(), options.compare_paths.end());
+  std::vector<qv::RecordSource*> compare;
+  for (qv::RecordFile& file : compare_files) compare.push_back(&file);
 
   if (options.glance) return qv::RunGlance(record, today, options.mode == qv::ChartMode::kJson, stdout, stderr);
   if (options.notify) return qv::RunNotify(record, today, qv::LoadDesktopNotifier, stderr);
 
   if (options.mode != qv::ChartMode::kChart || !options.ics_path.empty()) {
-    if (options.days == 0 && !compare) {
+    if (options.days == 0 && compare.empty()) {
       return qv::RunReport(record, today, options.mode == qv::ChartMode::kJson, stdout, stderr);
     }
     qv::OutlookReport report;
@@ -268,19 +271,18 @@ int main(int argc, char** argv) {
                   : options.mode == qv::ChartMode::kReport ? qv::OutlookReport::Form::kText
                                                            : qv::OutlookReport::Form::kNone;
     report.days = options.days;
+    report.find = options.find;
+    if (options.top != 0) report.top = options.top;
     report.ics_path = options.ics_path;
     report.stamp = qv::CalendarStamp(static_cast<long long>(std::time(nullptr)));
     report.reminder = options.reminder;
-    return qv::RunOutlookReport(report, record, compare ? &*compare : nullptr, today, stdout, stderr);
+    return qv::RunOutlookReport(report, record, compare, today, stdout, stderr);
   }
 
-  // The second person of the outlook page, before any screen is taken over.
-  std::optional<qv::ChartData> other;
-  if (compare) {
-    other = qv::LoadCompareChart(*compare, today, stderr);
-    if (!other) return 2;
-  }
-  const Subject subject{&record, options.outlook ? options.days : 0, other ? &*other : nullptr};
+  // The other people of the outlook page, before any screen is taken over.
+  const std::optional<std::vector<qv::ChartData>> others = qv::LoadCompareCharts(compare, today, stderr);
+  if (!others) return 2;
+  const Subject subject{&record, options.outlook ? options.days : 0, *others};
   if (!options.snapshot_path.empty()) return RunSnapshot(options, subject, today);
   if (ShowsInTerminal(options.show)) return RunInTerminal(options, subject);
   return RunInWindow(options, subject);

@@ -2,6 +2,7 @@
 // page shows for one person and for two.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -64,10 +65,13 @@ TEST(OutlookGeometry, RangeLines) {
 class OutlookPage : public ::testing::Test {
  protected:
   void Draw(const PersonOutlook& first, const PersonOutlook* second = nullptr) {
+    Draw(second ? People{&first, second} : People{&first});
+  }
+  void Draw(const People& people) {
     g.graph.SetActivePage(0);
     g.graph.SetColor(11);
     g.graph.Line(0, 300, 639, 300);
-    DrawOutlookScreen(g.graph, first, second);
+    DrawOutlookScreen(g.graph, people);
   }
   int At(int x, int y) const { return g.Pixel(1, x, y); }
   // The cycle colours found in a column of the plot around y.
@@ -188,6 +192,58 @@ TEST_F(OutlookPage, SecondPersonIsDottedWithHollowMarks) {
   ASSERT_EQ(p.outlook.days[6].critical, 0);
   EXPECT_EQ(At(x + 3, kOutlookZeroY - 3), kCycleColours[0]);
   EXPECT_NE(At(x + 1, kOutlookZeroY - 1), kCriticalFill);
+}
+
+// A third person's curves are dashed: along the flat stretches of his
+// curves (a peak or a trough, one row) his colour comes in runs longer than
+// the second person's dots, with gaps between them.
+TEST_F(OutlookPage, ThirdPersonIsDashed) {
+  const PersonOutlook p = OutlookOf("05051960xSample Name", 31);
+  const PersonOutlook q = OutlookOf("03141971xAnna Example", 31);
+  const PersonOutlook r = OutlookOf("11231985xBob Example", 31);
+  Draw({&p, &q, &r});
+  int longest = 0, gaps = 0, stretches = 0;
+  for (int c = 0; c < kCycles; ++c) {
+    const size_t k = static_cast<size_t>(c);
+    for (int i = 1; i < 31; ++i) {
+      const int a = r.outlook.days[static_cast<size_t>(i - 1)].rhythms.percent[k];
+      if (a != r.outlook.days[static_cast<size_t>(i)].rhythms.percent[k]) continue;
+      ++stretches;
+      int run = 0;
+      for (int x = OutlookX(i - 1, 31); x <= OutlookX(i, 31); ++x) {
+        if (At(x, OutlookY(a)) == kCycleColours[k]) {
+          longest = std::max(longest, ++run);
+        } else {
+          run = 0;
+          ++gaps;
+        }
+      }
+    }
+  }
+  ASSERT_GE(stretches, 2);
+  EXPECT_GE(longest, 6) << "dashes, not dots";
+  EXPECT_GT(gaps, 2) << "dashes, not a solid line";
+}
+
+// The people's row of the legend stays inside the panels, long names cut
+// short.
+TEST_F(OutlookPage, ThreeLongNamesFitTheLegend) {
+  const PersonOutlook p = OutlookOf("05051960xWWWWWWWWWWWWWWWWWWWWWWWWWW", 31);
+  const PersonOutlook q = OutlookOf("03141971xMMMMMMMMMMMMMMMMMMMMMMMMMM", 31);
+  const PersonOutlook r = OutlookOf("11231985xWilhelmina Montgomery-Smy", 31);
+  Draw({&p, &q, &r});
+  int inked = 0;
+  for (int y = kOutlookCompareY; y < kOutlookCompareY + 12; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const bool outside = x < kOutlookPlotPanel.left || x > kOutlookPlotPanel.right + 2;
+      if (!outside) {
+        inked += At(x, y) == 15 ? 1 : 0;
+        continue;
+      }
+      ASSERT_NE(At(x, y), 15) << x << "," << y << ": a caption past the panels";
+    }
+  }
+  EXPECT_GT(inked, 100);
 }
 
 // A long name takes the smaller font and leaves the range and the days

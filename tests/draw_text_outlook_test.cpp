@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "chart/core/compute.h"
 #include "chart/core/outlook.h"
@@ -87,6 +88,41 @@ TEST(TextOutlook, BothPeoplesMarksAreColouredAndTheGlowLeavesTheCursorBe) {
   EXPECT_EQ(con.WhereX(), x);
   EXPECT_EQ(con.WhereY(), y);
   EXPECT_EQ(con.Current(), attr);
+}
+
+// Three people: the first two side by side, then the third, each table's
+// days once and in order, under the names of its people.
+TEST(TextOutlook, ThreePeopleInTwoTables) {
+  auto outlook_of = [](const char* record, int days) {
+    const ChartData chart = ComputeChartFromRecord(record, MakeDate(1993, 6, 10)).data;
+    return PersonOutlook{chart, ComputeOutlook(chart, days)};
+  };
+  for (int days : {7, 31}) {
+    const PersonOutlook a = outlook_of("05051960xSample Name", days);
+    const PersonOutlook b = outlook_of("03141971xAnna Example", days);
+    const PersonOutlook c = outlook_of("11231985xBob Example", days);
+    const TextOutlook t = MakeTextOutlook({&a, &b, &c});
+    ASSERT_EQ(t.tables.size(), 2u);
+    EXPECT_EQ(t.Pages(), t.tables[0].Pages() + t.tables[1].Pages());
+    EXPECT_EQ(t.title, "BioRhythm Outlook for Sample Name, Anna Example and Bob Example");
+    ScriptedKeyboard keys;
+    ProgramControl control;
+    Console con(keys, control);
+    std::string seen;
+    std::vector<std::string> names;
+    for (int page = 0; page < t.Pages(); ++page) {
+      DrawTextOutlookPage(con, t, page);
+      names.push_back(con.RowText(5));
+      for (int y = 1; y <= kConsoleRows; ++y)
+        if (con.RowText(y).rfind("1993-", 0) == 0) seen += con.RowText(y).substr(0, 10) + " ";
+    }
+    std::string dates;
+    for (const OutlookDay& d : a.outlook.days) dates += IsoDate(d.date) + " ";
+    EXPECT_EQ(seen, dates + dates) << days;
+    EXPECT_NE(names.front().find("Anna Example"), std::string::npos) << names.front();
+    EXPECT_NE(names.back().find("Bob Example"), std::string::npos) << names.back();
+    EXPECT_EQ(names.back().find("Anna Example"), std::string::npos) << names.back();
+  }
 }
 
 }  // namespace

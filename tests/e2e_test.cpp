@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -350,6 +351,14 @@ TEST_F(QvchartRun, WrongOutlookValuesEndWithTwo) {
       {"--ics kept.ics --days 31", "cannot write kept.ics: the file is read-only"},
       {"--ics folder.ics --days 31", "cannot write folder.ics"},
       {"--ics crit.ics", "--ics needs --days"},
+      {"--report --find best", "--find needs --days N"},
+      {"--json --days 31 --top 3", "--top needs --find best"},
+      {"--json --days 31 --find clear --top 3", "--top needs --find best"},
+      {"--json --days 31 --find best --top 0", "--top takes 1 to 3660"},
+      {"--report --days 31 --find worst", "'worst' is not a kind of day for --find"},
+      {"--outlook --find clear --snapshot o.png", "--find cannot be used with --outlook"},
+      {"--report --days 3 --find critical --compare QV_CYC.CFG --compare missing.cfg", "no missing.cfg"},
+      {"--ics crit.ics --days 31 --find best --compare broken.cfg", "broken.cfg"},
   };
   for (const Case& c : cases) {
     const RunResult r = Chart(c.args);
@@ -371,6 +380,84 @@ TEST_F(QvchartRun, WrongOutlookValuesEndWithTwo) {
   r = Chart("--report --file people/nobody.cfg");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("no people/nobody.cfg; run qvsetup first"), std::string::npos) << r.err;
+}
+
+// The report modes of one and two people write what they wrote before more
+// people could be given, byte for byte (tests/golden).
+TEST_F(QvchartRun, OneAndTwoPeopleKeepTheirOutputByteForByte) {
+  Record(RecordFileImage("05051960xSample Name"));
+  Record(RecordFileImage("03141971xAnna Example"), "anna.cfg");
+  struct Case {
+    const char* args;
+    const char* golden;
+  };
+  for (const Case& c : {Case{"--report --days 31", "one-report-days-31.txt"}, Case{"--json --days 31", "one-json-days-31.txt"},
+                        Case{"--report --days 40 --compare anna.cfg", "two-report-days-40.txt"},
+                        Case{"--json --days 40 --compare anna.cfg", "two-json-days-40.txt"},
+                        Case{"--report --compare anna.cfg", "two-report-day.txt"},
+                        Case{"--json --compare anna.cfg", "two-json-day.txt"}}) {
+    const RunResult r = Chart(std::string(c.args) + " --date 1993-06-10");
+    ASSERT_EQ(r.code, 0) << c.args << r.err;
+    const std::string want = Slurp(fs::path(QV_GOLDEN_DIR) / c.golden);
+    ASSERT_FALSE(want.empty()) << c.golden;
+    EXPECT_TRUE(r.out == want) << c.args << " differs from tests/golden/" << c.golden;
+  }
+}
+
+// The family: the record and seven more in every report, one more refused.
+class FamilyRun : public QvchartRun {
+ protected:
+  void SetUp() override {
+    QvchartRun::SetUp();
+    Record(RecordFileImage("05051960xSample Name"));
+    const char* others[] = {"03141971xAnna Example", "11231985xBob Example", "07041999xCleo", "02291988xDan",
+                            "12311950xEve Grand", "01012001xFinn", "09091975xGus", "06061966xIvo"};
+    for (size_t i = 0; i < std::size(others); ++i) {
+      Record(RecordFileImage(others[i]), "p" + std::to_string(i + 1) + ".cfg");
+    }
+  }
+  static std::string Compares(int n) {
+    std::string args;
+    for (int i = 1; i <= n; ++i) args += " --compare p" + std::to_string(i) + ".cfg";
+    return args;
+  }
+};
+
+TEST_F(FamilyRun, EightPeopleAndNotNine) {
+  RunResult r = Chart("--json --days 30 --date 2026-12-13" + Compares(7));
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["compare"]["name"], "Anna Example");
+  ASSERT_EQ(j["others"].size(), 6u);
+  EXPECT_EQ(j["others"][5]["name"], "Gus");
+  EXPECT_EQ(j["in_step_pairs"].size(), 28u);
+  r = Chart("--report --days 30 --date 2026-12-13" + Compares(7));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("Outlook for 8 people:\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\n  8  Gus, born Tuesday, September 09,  1975\n"), std::string::npos) << r.out;
+  r = Chart("--report --date 2026-12-13" + Compares(7));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("Name: Gus"), std::string::npos);
+
+  for (const char* mode : {"--json --days 30", "--report", "--ics nine.ics --days 30", "--report --days 30 --find best"}) {
+    r = Chart(std::string(mode) + " --date 2026-12-13" + Compares(8));
+    EXPECT_EQ(r.code, 2) << mode;
+    EXPECT_EQ(r.out, "") << mode;
+    EXPECT_EQ(r.err.rfind("qvchart: at most 8 people: the record and up to 7 --compare (9 people given)\n", 0), 0u)
+        << mode << "\n" << r.err;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "nine.ics"));
+}
+
+TEST_F(FamilyRun, TheOutlookPageTakesThree) {
+  RunResult r = Chart("--outlook --date 1993-06-10 --snapshot three.png" + Compares(2));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ / "three.png"));
+  r = Chart("--outlook --date 1993-06-10 --snapshot four.png" + Compares(3));
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("the outlook draws at most 3 people"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("(4 people given)"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "four.png"));
 }
 
 struct ParsedCalendar {
@@ -461,6 +548,87 @@ TEST_F(QvchartRun, CriticalDaysAsACalendarFile) {
   for (const std::string& uid : anna) {
     EXPECT_EQ(std::find(cal.uids.begin(), cal.uids.end(), uid), cal.uids.end());
   }
+}
+
+// One calendar for the family: every person's critical days, each event
+// naming its person, every UID once, also with a person given twice.
+TEST_F(FamilyRun, OneCalendarForEveryone) {
+  RunResult r = Chart("--json --days 60 --date 2026-12-13" + Compares(7));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  std::map<std::string, size_t> want;  // critical days by name
+  want[j["name"]] = j["summary"]["critical_days"].size();
+  want[j["compare"]["name"]] = j["compare"]["summary"]["critical_days"].size();
+  for (const auto& p : j["others"]) want[p["name"]] = p["summary"]["critical_days"].size();
+
+  for (const std::string& more : {std::string(), std::string(" --compare QV_CYC.CFG --compare p3.cfg")}) {
+    const std::string compares = more.empty() ? Compares(7) : Compares(5) + more;
+    r = Chart("--ics family.ics --days 60 --date 2026-12-13" + compares);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const ParsedCalendar cal = ParseCalendar(Slurp(dir_ / "family.ics"));
+    EXPECT_EQ(cal.problems, 0);
+    EXPECT_EQ(std::set<std::string>(cal.uids.begin(), cal.uids.end()).size(), cal.uids.size()) << more;
+    std::map<std::string, size_t> got;
+    for (const std::string& summary : cal.summaries) ++got[summary.substr(0, summary.find(": "))];
+    if (more.empty()) {
+      EXPECT_EQ(got, want);
+    } else {
+      EXPECT_EQ(got.size(), 6u) << "the record and p1 to p5; p3 and the record given twice";
+      EXPECT_EQ(got["Sample Name"], want["Sample Name"]);
+      EXPECT_EQ(got["Bob Example"], want["Bob Example"]);
+    }
+  }
+}
+
+// The days found: the same days in the text, the JSON and the calendar.
+TEST_F(FamilyRun, DaysFoundAsTextJsonAndCalendar) {
+  const std::string group = " --days 90 --date 2026-12-13" + Compares(3);
+  for (const char* kind : {"clear", "best", "critical"}) {
+    RunResult r = Chart(std::string("--json --find ") + kind + group);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    ASSERT_EQ(j["find"]["what"], kind);
+    std::vector<std::string> dates;
+    for (const auto& f : j["found"]) {
+      dates.push_back(f["date"]);
+      ASSERT_EQ(f["codes"].size(), 4u);
+    }
+    if (std::string(kind) == "best") {
+      EXPECT_EQ(dates.size(), 5u);
+    }
+    ASSERT_FALSE(dates.empty());
+
+    r = Chart(std::string("--report --find ") + kind + group);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> lines;
+    for (size_t at = r.out.find("\n20"); at != std::string::npos; at = r.out.find("\n20", at + 1)) {
+      lines.push_back(r.out.substr(at + 1, 10));
+    }
+    EXPECT_EQ(lines, dates) << kind << "\n" << r.out;
+
+    r = Chart(std::string("--ics found.ics --find ") + kind + group);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Wrote " + std::to_string(dates.size()) + " " + kind + " days to found.ics\n");
+    const ParsedCalendar cal = ParseCalendar(Slurp(dir_ / "found.ics"));
+    EXPECT_EQ(cal.problems, 0);
+    std::vector<std::string> starts;
+    for (const std::string& s : cal.starts) starts.push_back(s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2));
+    EXPECT_EQ(starts, dates) << kind;
+    EXPECT_EQ(std::set<std::string>(cal.uids.begin(), cal.uids.end()).size(), cal.uids.size());
+    for (const std::string& summary : cal.summaries) {
+      // Clear and best days name the whole group, critical days who is critical.
+      const std::string names = std::string(kind) == "critical" ? "Critical day: " : "Sample Name, Anna Example, Bob Example and Cleo";
+      EXPECT_NE(summary.find(names), std::string::npos) << summary;
+    }
+  }
+  // Three best days, and as many as there are when more are asked for.
+  RunResult r = Chart("--json --find best --top 3" + group);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(r.out)["found"].size(), 3u);
+  r = Chart("--json --find best --top 3660" + group);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto all = nlohmann::json::parse(r.out);
+  EXPECT_EQ(all["found"].size(), all["find"]["clear_days"].get<size_t>());
 }
 
 TEST_F(QvchartRun, OnlyTheCalendarFileLoadsItsModule) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <map>
 #include <set>
+#include <utility>
 #include <string>
 
 #include "chart/core/calendar.h"
@@ -255,6 +257,145 @@ TEST(OutlookReport, CalendarEntriesKeepTheirUidAcrossRanges) {
   EXPECT_EQ(a[2].summary, "Sample Name: single critical day (physical)");
   EXPECT_EQ(a[2].description.rfind("The physical rhythm crosses the zero line. Physical 0%", 0), 0u);
   EXPECT_NE(a[2].description.find("12,098 days old"), std::string::npos);
+}
+
+// ---- groups -------------------------------------------------------------------
+
+const char* const kGroup[] = {"05051960xSample Name", "03141971xAnna Example", "11231985xBob Example",
+                              "07041980xCleo",        "02291988xDan",          "12311950xEve Grand",
+                              "01011979xFinn",        "09091975xGus"};
+
+Outlooks GroupOf(size_t n, const Date& start, int days) {
+  std::vector<ChartData> others;
+  for (size_t i = 1; i < n; ++i) others.push_back(Chart(kGroup[i], start));
+  return OutlooksOf(Chart(kGroup[0], start), others, days);
+}
+
+// Everyone's days in the JSON are their own charts' days; each two people
+// are in step as ComputeInStep says, numbered in the order given; the keys
+// of one and two people stay where they were.
+TEST(GroupReport, JsonOfEveryone) {
+  for (size_t n : {3u, 5u, 8u}) {
+    const Outlooks o = GroupOf(n, kJune10, 20);
+    const auto j = nlohmann::json::parse(FormatOutlookJson(o.All()));
+    EXPECT_EQ(j["name"], "Sample Name");
+    EXPECT_EQ(j["compare"]["name"], "Anna Example");
+    ASSERT_EQ(j["others"].size(), n - 2);
+    for (size_t p = 2; p < n; ++p) {
+      const auto& person = j["others"][p - 2];
+      EXPECT_EQ(person["name"], std::string(kGroup[p]).substr(9));
+      ASSERT_EQ(person["days"].size(), 20u);
+      for (int i = 0; i < 20; i += 7) {
+        const ChartData that_day = Chart(kGroup[p], AddDays(kJune10, i));
+        const auto& day = person["days"][static_cast<size_t>(i)];
+        EXPECT_EQ(day["days_alive"], that_day.day.days_alive);
+        EXPECT_EQ(day["physical"], that_day.rhythms.percent[0]);
+        EXPECT_EQ(day["state_code"], that_day.rhythms.code);
+      }
+    }
+    ASSERT_EQ(j["in_step_pairs"].size(), n * (n - 1) / 2);
+    std::set<std::pair<int, int>> pairs;
+    for (const auto& pair : j["in_step_pairs"]) {
+      const int a = pair["people"][0], b = pair["people"][1];
+      ASSERT_LT(a, b);
+      pairs.emplace(a, b);
+      const InStep s = ComputeInStep(Chart(kGroup[a - 1], kJune10).rhythms, Chart(kGroup[b - 1], kJune10).rhythms);
+      EXPECT_EQ(pair["physical"], s.percent[0]);
+      EXPECT_EQ(pair["intellectual"], s.percent[2]);
+      EXPECT_EQ(pair["mean"], s.mean);
+      EXPECT_EQ(pair["names"][1], std::string(kGroup[b - 1]).substr(9));
+    }
+    EXPECT_EQ(pairs.size(), n * (n - 1) / 2);
+    EXPECT_EQ(j["in_step"], nlohmann::json::parse(R"({"physical": 22, "emotional": 21, "intellectual": 70, "mean": 38})"));
+  }
+  const Outlooks two = GroupOf(2, kJune10, 20);
+  const auto j = nlohmann::json::parse(FormatOutlookJson(two.All()));
+  EXPECT_FALSE(j.contains("others"));
+  EXPECT_FALSE(j.contains("in_step_pairs"));
+  EXPECT_EQ(FormatOutlookJson(two.All()), FormatOutlookJson(two.first, two.Second()));
+}
+
+TEST(GroupReport, DayReportsOfEveryone) {
+  std::vector<ChartData> charts;
+  for (const char* r : kGroup) charts.push_back(Chart(r, kJune10));
+  std::vector<const ChartData*> all;
+  for (const ChartData& c : charts) all.push_back(&c);
+  const auto j = nlohmann::json::parse(FormatCompareJson(all));
+  EXPECT_EQ(j["compare"]["name"], "Anna Example");
+  ASSERT_EQ(j["others"].size(), 6u);
+  EXPECT_EQ(j["others"][5]["name"], "Gus");
+  EXPECT_EQ(j["others"][5]["state_code"], charts[7].rhythms.code);
+  EXPECT_EQ(j["in_step_pairs"].size(), 28u);
+  const std::string text = FormatCompareReport(all);
+  for (const ChartData& c : charts) {
+    EXPECT_NE(text.find("Name: " + c.person.name + "\n"), std::string::npos) << c.person.name;
+  }
+  EXPECT_NE(text.find("\nSample Name and Anna Example    22%   21%   70%   38%\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nFinn and Gus "), std::string::npos);
+  // Two people: as before.
+  EXPECT_EQ(FormatCompareJson({all[0], all[1]}), FormatCompareJson(charts[0], charts[1]));
+}
+
+TEST(GroupReport, TablesInTwos) {
+  for (size_t n : {1u, 2u, 3u, 4u, 7u, 8u}) {
+    const Outlooks o = GroupOf(n, kJune10, 10);
+    const auto tables = OutlookTables(o.All());
+    ASSERT_EQ(tables.size(), n <= 2 ? 1 : (n + 1) / 2) << n;
+    for (const auto& table : tables) {
+      size_t day_rows = 0;
+      for (const OutlookRow& row : table) {
+        day_rows += row.is_day ? 1 : 0;
+        EXPECT_LE(row.text.size(), 80u) << row.text;
+      }
+      EXPECT_EQ(day_rows, 10u);
+    }
+    if (n <= 2) {
+      EXPECT_EQ(tables[0].size(), OutlookTable(o.first, o.Second()).size());
+      continue;
+    }
+    // Three or more: each table is headed by its people's names.
+    EXPECT_EQ(tables[1][0].text.find("                Bob Example"), 0u) << tables[1][0].text;
+  }
+  // The report of three: everyone's codes a column a person, the tables,
+  // each one's summary and each two in step.
+  const std::string text = FormatOutlookReport(GroupOf(3, kJune10, 10).All());
+  for (const char* part : {"Outlook for 3 people:\n  1  Sample Name, born Thursday, May 05,  1960\n",
+                           "\nDate        Day  1    2    3\n1993-06-10  Thu  MMP  PPP  MPM\n",
+                           "\n1993-06-12  Sat   -33    0  -38  MCM  *   E\n", "Bob Example:\n  Critical days: 2 (",
+                           "\nAnna Example and Bob Example    22%   43%   33%   33%\n"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  }
+}
+
+// A person read on the day before (a run across midnight) starts on the
+// first person's day too.
+TEST(GroupReport, EveryoneStartsOnTheFirstDay) {
+  const ChartData first = Chart(kGroup[0], kJune10);
+  const std::vector<ChartData> others = {Chart(kGroup[1], MakeDate(1993, 6, 9)), Chart(kGroup[2], kJune10)};
+  const Outlooks o = OutlooksOf(first, others, 5);
+  for (const PersonOutlook* p : o.All()) {
+    EXPECT_EQ(p->outlook.days.front().date, kJune10);
+  }
+  EXPECT_EQ(o.others[0].outlook.days[0].days_alive, Chart(kGroup[1], kJune10).day.days_alive);
+}
+
+// Everyone's critical days in one calendar, each event naming its person;
+// a person given twice has them once, so every UID is there once.
+TEST(GroupReport, CalendarOfEveryonesCriticalDays) {
+  std::vector<ChartData> others;
+  for (const char* r : {kGroup[1], kGroup[0], kGroup[2], kGroup[1]}) others.push_back(Chart(r, kJune10));
+  const Outlooks o = OutlooksOf(Chart(kGroup[0], kJune10), others, 60);
+  const std::vector<CalendarEntry> all = CriticalDayEntries(o.All());
+  size_t want = 0;
+  for (size_t p : {0u, 1u, 3u}) want += CriticalDayEntries(*o.All()[p]).size();
+  EXPECT_EQ(all.size(), want);
+  std::set<std::string> uids;
+  for (const CalendarEntry& e : all) uids.insert(e.uid);
+  EXPECT_EQ(uids.size(), all.size());
+  std::map<std::string, int> by_person;
+  for (const CalendarEntry& e : all) ++by_person[e.summary.substr(0, e.summary.find(':'))];
+  EXPECT_EQ(by_person.size(), 3u);
+  for (const char* name : {"Sample Name", "Anna Example", "Bob Example"}) EXPECT_GT(by_person[name], 0) << name;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // into the page, URL-safe base64 and the options of the address.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -194,6 +196,65 @@ TEST(PageOptions, AreCheckedAsTheCommandLineIs) {
   EXPECT_EQ(CheckPageOptions("", false, "", today).date, std::nullopt);
   EXPECT_EQ(CheckPageOptions("9999-12-20", true, "", today).error,
             "The outlook of 31 days from 9999-12-20 would run past 9999-12-31.");
+}
+
+// ---- several people: the outlook's limit and the finder ----
+
+std::string Base64Record(std::string_view text) { return ToBase64Url(RecordFileImage(text)); }
+
+TEST(PageGroup, TheOutlookDrawsThreeTheFinderTakesEight) {
+  EXPECT_EQ(CheckPageGroup(1, true), "");
+  EXPECT_EQ(CheckPageGroup(3, true), "");
+  EXPECT_NE(CheckPageGroup(4, true).find("The outlook draws up to 3 people"), std::string::npos);
+  EXPECT_EQ(CheckPageGroup(8, false), "");
+  EXPECT_NE(CheckPageGroup(9, false).find("The finder takes up to 8 people"), std::string::npos);
+}
+
+// The finder gives the days the desktop program's --json --find gives, with
+// the first lines of its report and the names; wrong values are said.
+TEST(PageGroup, TheFinderFindsTheDesktopsDays) {
+  const Date today = MakeDate(1993, 6, 10);
+  const std::vector<std::string> three = {Base64Record("05051960xSample Name"), Base64Record("03141971xAnna Example"),
+                                          Base64Record("11231985xBob Example")};
+  auto j = nlohmann::json::parse(PageFindJson(three, "best", "31", "", "", today));
+  ASSERT_FALSE(j.contains("error")) << j.dump();
+  EXPECT_EQ(j["names"], nlohmann::json({"Sample Name", "Anna Example", "Bob Example"}));
+  EXPECT_EQ(j["title"],
+            "Best days for 3 people (the clear days with the highest mean percentage): 5 of 14 clear days, best first");
+  EXPECT_EQ(j["range"], "From Thursday, June 10,  1993 to Saturday, July 10,  1993");
+  ASSERT_EQ(j["found"].size(), 5u);
+  EXPECT_EQ(j["found"][0]["date"], "1993-07-08");
+  EXPECT_EQ(j["found"][0]["codes"], nlohmann::json({"MMP", "PPP", "PPP"}));
+  // The address's date, and the top number.
+  j = nlohmann::json::parse(PageFindJson(three, "best", "31", "2", "1993-06-20", today));
+  EXPECT_EQ(j["found"].size(), 2u);
+  EXPECT_EQ(j["range"], "From Sunday, June 20,  1993 to Tuesday, July 20,  1993");
+  j = nlohmann::json::parse(PageFindJson(three, "critical", "1", "", "1993-06-12", today));
+  EXPECT_EQ(j["found"][0]["critical"][0]["name"], "Bob Example");
+
+  struct Case {
+    std::vector<std::string> records;
+    const char *what, *days, *top, *date, *says;
+  };
+  const std::vector<std::string> nine(9, three[0]);
+  const Case cases[] = {
+      {three, "worst", "31", "", "", "clear, best or critical"},
+      {three, "clear", "0", "", "", "1 to 3660 days"},
+      {three, "clear", "3661", "", "", "1 to 3660 days"},
+      {three, "clear", "x", "", "", "1 to 3660 days"},
+      {three, "best", "31", "0", "", "1 to 3660 best days"},
+      {{}, "clear", "31", "", "", "Choose a person"},
+      {nine, "clear", "31", "", "", "The finder takes up to 8 people"},
+      {three, "clear", "31", "", "1993-02-30", "date=YYYY-MM-DD"},
+      {three, "clear", "31", "", "9999-12-20", "past 9999-12-31"},
+      {{three[0], "AAAA"}, "clear", "31", "", "", "not a usable record"},
+      {{three[0], Base64Record("06111993xLater")}, "clear", "31", "", "", "The record of Later cannot be used"},
+  };
+  for (const Case& c : cases) {
+    const auto e = nlohmann::json::parse(PageFindJson(c.records, c.what, c.days, c.top, c.date, today));
+    ASSERT_TRUE(e.contains("error")) << c.says;
+    EXPECT_NE(e["error"].get<std::string>().find(c.says), std::string::npos) << e["error"];
+  }
 }
 
 }  // namespace

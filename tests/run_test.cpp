@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -86,7 +88,7 @@ class ChartRun : public ::testing::Test {
   int RunText() { return Run(kVGA, {}, /*text_chart=*/true); }
 
   int outlook_days_ = 0;
-  const ChartData* compare_ = nullptr;
+  std::span<const ChartData> compare_;
   fs::path dir_;
   MemoryRecord memory_;
   RecordFile file_;
@@ -376,7 +378,7 @@ TEST_F(ChartRun, OutlookRunOfTwoDrawsTheSecondPerson) {
   keys_.Queue().Push('x');
   const ChartData anna = ComputeChartFromRecord("03141971xAnna Example", MakeDate(1993, 6, 10)).data;
   outlook_days_ = 31;
-  compare_ = &anna;
+  compare_ = {&anna, 1};
   EXPECT_EQ(Run(), 0);
   ASSERT_FALSE(display_.Outlook().empty());
   // Anna Example's 16 June (physical): a hollow mark of hers.
@@ -436,7 +438,82 @@ TEST(ChartOptions, OutlookOptionsAndTheirLimits) {
   const char* argv[] = {"qvchart", "--file", "people/anna.cfg", "--compare=bob.cfg", "--json"};
   const ParsedOptions parsed = ParseChartOptions(5, argv);
   EXPECT_EQ(parsed.options.record_path, "people/anna.cfg");
-  EXPECT_EQ(parsed.options.compare_path, "bob.cfg");
+  EXPECT_EQ(parsed.options.compare_paths, std::vector<std::string>{"bob.cfg"});
+}
+
+// Up to eight people in the reports and three on the outlook; --find and
+// --top only where they mean something, with the message that says why.
+TEST(ChartOptions, PeopleFindAndTopAndTheirLimits) {
+  auto compares = [](int n) {
+    std::vector<std::string> args;
+    for (int i = 0; i < n; ++i) args.push_back("--compare=p" + std::to_string(i) + ".cfg");
+    return args;
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;  // empty: accepted
+    std::optional<FindKind> find = std::nullopt;
+    int top = 0;
+  };
+  auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<Case> cases = {
+      {with({"--json", "--days", "3"}, compares(7)), ""},
+      {with({"--report"}, compares(7)), ""},
+      {with({"--ics", "a.ics", "--days", "3"}, compares(7)), ""},
+      {with({"--json", "--days", "3"}, compares(8)), "at most 8 people: the record and up to 7 --compare (9 people given)"},
+      {with({"--report"}, compares(12)), "(13 people given)"},
+      {with({"--outlook"}, compares(2)), ""},
+      {with({"--outlook", "--snapshot", "o.png"}, compares(2)), ""},
+      {with({"--outlook"}, compares(3)), "the outlook draws at most 3 people"},
+      {with({"--outlook", "--show", "text"}, compares(3)), "the outlook draws at most 3 people"},
+      {{"--report", "--days", "31", "--find", "clear"}, "", FindKind::kClear},
+      {{"--json", "--days=31", "--find=critical"}, "", FindKind::kCritical},
+      {{"--ics", "a.ics", "--days", "31", "--find", "best"}, "", FindKind::kBest},
+      {{"--report", "--days", "31", "--find", "best", "--top", "1"}, "", FindKind::kBest, 1},
+      {{"--report", "--days", "31", "--top", "3660", "--find", "best"}, "", FindKind::kBest, 3660},
+      {{"--report", "--days", "31", "--find", "best", "--find", "best"}, "", FindKind::kBest},
+      {{"--report", "--days", "31", "--find", "best", "--top", "0"}, "--top takes 1 to 3660 days (0 given)"},
+      {{"--report", "--days", "31", "--find", "best", "--top", "3661"}, "--top takes 1 to 3660 days (3661 given)"},
+      {{"--report", "--days", "31", "--find", "best", "--top", "-1"}, "'-1' is not a number of days for --top"},
+      {{"--report", "--days", "31", "--find", "best", "--top"}, "option --top needs a number"},
+      {{"--report", "--days", "31", "--top", "3"}, "--top needs --find best"},
+      {{"--report", "--days", "31", "--find", "clear", "--top", "3"}, "--top needs --find best"},
+      {{"--report", "--days", "31", "--find", "worst"}, "'worst' is not a kind of day for --find"},
+      {{"--report", "--days", "31", "--find", "Best"}, "'Best' is not a kind of day for --find"},
+      {{"--report", "--days", "31", "--find"}, "option --find needs one of clear, best or critical"},
+      {{"--report", "--days", "31", "--find", "best", "--find", "clear"}, "--find is given twice"},
+      {{"--report", "--find", "clear"}, "--find needs --days N"},
+      {{"--ics", "a.ics", "--find", "clear"}, "--ics needs --days"},
+      {{"--outlook", "--find", "clear"}, "--find cannot be used with --outlook"},
+      {{"--find", "clear"}, "--find needs --report, --json or --ics"},
+      {{"--find", "clear", "--snapshot", "x.png"}, "--find needs --report, --json or --ics"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"qvchart"};
+    std::string line;
+    for (const std::string& a : c.args) {
+      argv.push_back(a.c_str());
+      line += a + " ";
+    }
+    const ParsedOptions parsed = ParseChartOptions(static_cast<int>(argv.size()), argv.data());
+    if (c.says.empty()) {
+      EXPECT_EQ(parsed.error, "") << line;
+      EXPECT_EQ(parsed.options.find, c.find) << line;
+      EXPECT_EQ(parsed.options.top, c.top) << line;
+    } else {
+      EXPECT_NE(parsed.error.find(c.says), std::string::npos) << line << "\n" << parsed.error;
+    }
+  }
+  const std::vector<std::string> eight = with({"--report"}, compares(7));
+  std::vector<const char*> argv{"qvchart"};
+  for (const std::string& a : eight) argv.push_back(a.c_str());
+  const ParsedOptions parsed = ParseChartOptions(static_cast<int>(argv.size()), argv.data());
+  ASSERT_EQ(parsed.options.compare_paths.size(), 7u);
+  EXPECT_EQ(parsed.options.compare_paths[0], "p0.cfg");
+  EXPECT_EQ(parsed.options.compare_paths[6], "p6.cfg") << "in the order given";
 }
 
 TEST_F(ChartRun, TheTextOutlookPagesOnAKeyAndEndsAfterTheLast) {

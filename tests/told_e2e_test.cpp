@@ -204,6 +204,28 @@ TEST_F(Told, EveryEventCarriesItsReminder) {
   }
 }
 
+// The days --find writes as events are reminded of too, and so are a
+// group's critical days: each alarm names its event.
+TEST_F(Told, FoundDaysAndAGroupAreRemindedOf) {
+  std::ofstream(dir_ / "anna.cfg", std::ios::binary) << RecordFileImage("03141971xAnna Example");
+  const char* const runs[] = {"--find best --top 3", "--find clear", "--find critical --compare anna.cfg",
+                              "--compare anna.cfg"};
+  for (const char* run : runs) {
+    const RunResult r = Chart(std::string("--ics c.ics --days 60 --date 2026-12-13 --remind 18:30 --remind-days 1 ") + run);
+    ASSERT_EQ(r.code, 0) << run << ": " << r.err;
+    size_t events = 0;
+    const std::vector<Alarm> alarms = AlarmsOf(Slurp(dir_ / "c.ics"), &events);
+    EXPECT_GT(events, 0u) << run;
+    ASSERT_EQ(alarms.size(), events) << run << ": one alarm an event";
+    for (const Alarm& a : alarms) {
+      EXPECT_EQ(a.trigger_minutes, -(5 * 60 + 30)) << run;
+      const std::string what = a.event_summary.substr(0, a.event_summary.find(" ("));
+      EXPECT_EQ(a.description.rfind(what, 0), 0u) << a.description << " / " << a.event_summary;
+      EXPECT_NE(a.description.find("tomorrow, "), std::string::npos) << a.description;
+    }
+  }
+}
+
 // A second parser, Python's icalendar, reads the same file (where it is
 // installed): tests/check-ics-alarms.
 TEST_F(Told, ASecondParserReadsTheAlarms) {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "chart/run/run.h"
 #include "common/record.h"
@@ -24,9 +26,12 @@
 
 // The start screen hands over a request; these read it.
 EM_ASYNC_JS(int, qv_js_await_request, (), { return await QvPage.awaitRequest(); });
-// 0: the record (URL-safe base64), 1: the address's date, 2: its days.
+// 0: the record (URL-safe base64), 1: the address's date, 2: its days,
+// 3: the records of the people ticked to go with it, each followed by a
+// line end.
 EM_JS(char*, qv_js_request_text, (int which), {
-  return allocateUTF8([QvPage.request.record, QvPage.address.date, QvPage.address.days][which]);
+  const compare = (QvPage.request.compare || []).map((r) => r + "\n").join("");
+  return allocateUTF8([QvPage.request.record, QvPage.address.date, QvPage.address.days, compare][which]);
 });
 EM_JS(int, qv_js_request_outlook, (), { return QvPage.request.outlook ? 1 : 0; });
 // The browser's storage: 0 or the error number of a failed write.
@@ -49,6 +54,15 @@ std::string RequestText(int which) {
   std::string s = text;
   std::free(text);
   return s;
+}
+
+// Texts each followed by a line end.
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string_view::npos; at = end + 1) {
+    lines.emplace_back(text.substr(at, end - at));
+  }
+  return lines;
 }
 
 // The devices every program of the page runs on, made anew for each run as
@@ -90,12 +104,28 @@ void RunChartProgram() {
     return;
   }
   qv::MemoryRecord record(*bytes);
+  // The outlook draws the people ticked with the chosen one; the day's
+  // chart shows one person.
+  std::vector<qv::ChartData> others;
+  if (options.outlook_days > 0) {
+    const std::vector<std::string> compare = Lines(RequestText(3));
+    std::string problem = qv::CheckPageGroup(1 + compare.size(), true);
+    if (problem.empty()) {
+      qv::PageCharts charts = qv::PageChartsOf(compare, options.date ? *options.date : qv::PageClock().GetDate());
+      problem = charts.error;
+      others = std::move(charts.charts);
+    }
+    if (!problem.empty()) {
+      qv_js_options_refused(problem.c_str());
+      return;
+    }
+  }
 
   PageRun run(options.date);
   qv::Graph graph(&run.screen.Graphics());
   qv::ChartDevices d{.console = &run.console, .keys = &run.keys, .clock = &run.clock, .speaker = &run.speaker,
                      .graph = &graph, .record = &record, .control = &run.control,
-                     .outlook_days = options.outlook_days};
+                     .outlook_days = options.outlook_days, .compare = others};
   const int code = qv::RunChart(d);
   run.speaker.NoSound();
   // The end lines on the text screen; a key there starts again.
@@ -182,6 +212,14 @@ EMSCRIPTEN_KEEPALIVE const char* qv_page_options(const char* date, int outlook, 
   static std::string error;
   error = qv::CheckPageOptions(date, outlook != 0, days, qv::PageClock().GetDate()).error;
   return error.c_str();
+}
+
+// The finder: the records each followed by a line end; JSON for the page.
+EMSCRIPTEN_KEEPALIVE const char* qv_page_find(const char* records, const char* what, const char* days,
+                                              const char* top, const char* date) {
+  static std::string json;
+  json = qv::PageFindJson(Lines(records), what, days, top, date, qv::PageClock().GetDate());
+  return json.c_str();
 }
 
 }  // extern "C"

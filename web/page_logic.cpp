@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <utility>
 
 #include "chart/core/compute.h"
+#include "chart/core/finder.h"
 #include "chart/core/glance.h"
 #include "chart/core/glance_report.h"
 #include "chart/core/outlook.h"
@@ -39,6 +41,18 @@ size_t CodePoints(std::string_view text) {
   size_t n = 0;
   for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return n;
+}
+
+// A whole number of 1 to `most` from up to seven digits; 0 for anything
+// else.
+int CountIn(std::string_view text, int most) {
+  if (text.empty() || text.size() > 7) return 0;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n >= 1 && n <= most ? n : 0;
 }
 
 constexpr std::string_view kBase64Url = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -186,6 +200,79 @@ PageOptions CheckPageOptions(std::string_view date, bool outlook, std::string_vi
               " would run past 9999-12-31.";
   }
   return o;
+}
+
+std::string CheckPageGroup(size_t people, bool outlook) {
+  const size_t most = static_cast<size_t>(outlook ? kMaxOutlookPagePeople : kMaxPeople);
+  if (people <= most) return {};
+  return std::string(outlook ? "The outlook draws" : "The finder takes") + " up to " + std::to_string(most) +
+         " people: the chosen one and " + std::to_string(most - 1) + " ticked with it (" + std::to_string(people) +
+         " now). Untick some.";
+}
+
+PageCharts PageChartsOf(const std::vector<std::string>& records, const Date& day) {
+  PageCharts out;
+  for (const std::string& text : records) {
+    const std::optional<std::string> bytes = RecordFromBase64Url(text);
+    const PageRecord record = bytes ? ReadPageRecord(*bytes) : PageRecord{};
+    if (!bytes || !record.error.empty()) {
+      out.error = "A person kept in this browser is not a usable record.";
+      return out;
+    }
+    ChartOutcome chart = ComputeChartFromRecord(LastRecordFromImage(record.bytes).text, day);
+    if (!chart.ok) {
+      out.error = "The record of " + record.name + " cannot be used: ";
+      for (const std::string& line : chart.failure_lines) {
+        if (!line.empty()) out.error += line;
+      }
+      return out;
+    }
+    out.charts.push_back(std::move(chart.data));
+  }
+  return out;
+}
+
+std::string PageFindJson(const std::vector<std::string>& records, std::string_view what, std::string_view days,
+                         std::string_view top, std::string_view date, const Date& today) {
+  using json = nlohmann::ordered_json;
+  auto refuse = [](const std::string& error) { return json{{"error", error}}.dump(); };
+  const std::optional<FindKind> kind = FindKindNamed(what);
+  if (!kind) return refuse("Find clear, best or critical days.");
+  const int count = CountIn(days, kOutlookDaysMax);
+  if (count == 0) return refuse("The finder looks through 1 to " + std::to_string(kOutlookDaysMax) + " days.");
+  int best = kFindTopDefault;
+  if (*kind == FindKind::kBest && !top.empty()) {
+    best = CountIn(top, kFindTopMax);
+    if (best == 0) return refuse("Ask for 1 to " + std::to_string(kFindTopMax) + " best days.");
+  }
+  if (records.empty()) return refuse("Choose a person first.");
+  if (const std::string problem = CheckPageGroup(records.size(), false); !problem.empty()) return refuse(problem);
+  const PageOptions options = CheckPageOptions(date, false, "", today);
+  if (!options.error.empty()) return refuse(options.error);
+  const Date start = options.date ? *options.date : today;
+  if (!OutlookFits(start, count)) {
+    return refuse(std::to_string(count) + " days from " + IsoDate(start) + " would run past 9999-12-31.");
+  }
+  PageCharts charts = PageChartsOf(records, start);
+  if (!charts.error.empty()) return refuse(charts.error);
+  const ChartData first = std::move(charts.charts.front());
+  const Outlooks outlooks =
+      OutlooksOf(first, std::span<const ChartData>(charts.charts).subspan(1), count);
+  const People people = outlooks.All();
+  std::vector<const Outlook*> each;
+  for (const PersonOutlook* p : people) each.push_back(&p->outlook);
+  const Found found = FindDays(each, *kind, best);
+  const std::string report = FormatFoundReport(people, found);
+  const size_t title_end = report.find('\n');
+  const size_t range_end = report.find('\n', title_end + 1);
+  std::string range = report.substr(title_end + 1, range_end - title_end - 1);
+  if (!range.empty() && range.back() == ':') range.pop_back();
+  json out = json::parse(FormatFoundJson(people, found));
+  json names = json::array();
+  for (const PersonOutlook* p : people) names.push_back(Cp437ToUtf8(p->chart.person.name));
+  json page = {{"title", report.substr(0, title_end)}, {"range", range}, {"names", names}};
+  page.update(out);
+  return page.dump();
 }
 
 }  // namespace qv

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "chart/core/chart_data.h"
 #include "common/date.h"
 #include "platform/keyboard/keyboard.h"
 
@@ -63,5 +65,27 @@ struct PageOptions {
   int outlook_days = 0;       // not zero: the outlook page of so many days
 };
 PageOptions CheckPageOptions(std::string_view date, bool outlook, std::string_view days, const Date& today);
+
+// The people the page shows together: the chosen one first, then those
+// ticked with it. An empty text when so many fit (the outlook draws up to
+// three, the finder takes up to eight), else what to do.
+std::string CheckPageGroup(size_t people, bool outlook);
+
+// The charts of kept records (URL-safe base64) for a day, in order, or what
+// is wrong with the first one that cannot be used.
+struct PageCharts {
+  std::string error;
+  std::vector<ChartData> charts;
+};
+PageCharts PageChartsOf(const std::vector<std::string>& records, const Date& day);
+
+// The page's finder: the days of `what` ("clear", "best", "critical")
+// among `days` days (1 to 3660) from the address's date (or `today`) for
+// the records, the chosen one first; `top` counts for "best" (empty: 5).
+// One JSON object: {"error": ..} or the keys find and found as --json
+// --find gives them, with title and range (the first lines of the text
+// report) and names (one a person, in order).
+std::string PageFindJson(const std::vector<std::string>& records, std::string_view what, std::string_view days,
+                         std::string_view top, std::string_view date, const Date& today);
 
 }  // namespace qv

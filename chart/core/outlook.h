@@ -21,6 +21,10 @@ inline constexpr int kOutlookDaysMax = 3660;
 inline constexpr int kOutlookPageDaysMin = 7;
 inline constexpr int kOutlookPageDaysMax = 62;
 inline constexpr int kOutlookPageDaysDefault = 31;
+// A report takes the record and up to seven more people; the outlook page
+// draws up to three (solid, dotted and dashed).
+inline constexpr int kMaxPeople = 8;
+inline constexpr int kMaxOutlookPagePeople = 3;
 // The three cycles start together again after 23 x 28 x 33 days.
 inline constexpr int32_t kRhythmRepeatDays = 23 * 28 * 33;
 // The last day an outlook may reach.

@@ -1,12 +1,15 @@
 #pragma once
 // The days ahead as text for people, as JSON for scripts and as calendar
-// entries for the critical days; and the day's report of two people. Names
+// entries for the critical days, for one person or a group; the days found
+// for a group; and the day's report of several people. Names
 // and stored fields are code page 437 bytes and come out as UTF-8.
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "chart/core/chart_data.h"
+#include "chart/core/finder.h"
 #include "chart/core/outlook.h"
 #include "common/date.h"
 
@@ -19,15 +22,20 @@ struct PersonOutlook {
   Outlook outlook;
 };
 
-// The outlooks of one person, or two, over `days` days from the first
-// one's day; the second one (perhaps read on another day, in a run across
-// midnight) starts on that day too.
+// The people of a report in the order given: the record first, then each
+// one compared with it.
+using People = std::vector<const PersonOutlook*>;
+
+// The outlooks of one person, or of up to kMaxPeople, over `days` days from
+// the first one's day; the others (perhaps read on another day, in a run
+// across midnight) start on that day too.
 struct Outlooks {
   PersonOutlook first;
-  std::optional<PersonOutlook> second;
-  const PersonOutlook* Second() const { return second ? &*second : nullptr; }
+  std::vector<PersonOutlook> others;  // the second person on
+  const PersonOutlook* Second() const { return others.empty() ? nullptr : &others.front(); }
+  People All() const;
 };
-Outlooks OutlooksOf(const ChartData& first, const ChartData* second, int days);
+Outlooks OutlooksOf(const ChartData& first, std::span<const ChartData> others, int days);
 
 // "Thursday, 1993-06-10".
 std::string WeekdayAndIsoDate(const Date& date);
@@ -40,12 +48,15 @@ std::string CriticalLetters(const OutlookDay& day);
 // intellectual 63%": what happens on a critical day, and its values.
 std::string CrossingText(const OutlookDay& day);
 
+// "A", "A and B", "A, B and C".
+std::string NamesInWords(const std::vector<std::string>& names);
+
 // "*   P", "**  PE", "*** PEI": the stars count the critical cycles, the
 // letters name them; blanks on a day without one.
 std::string CriticalMark(const OutlookDay& day);
 
-// The table of the readable report, one row a day under two header rows
-// (three with a second person, whose columns follow on the right). Each row
+// The table of the readable report, one row a day under a header row
+// (two with a second person, whose columns follow on the right). Each row
 // is at most 80 characters without its line end; `critical` and
 // `compare_critical` tell a day row's critical cycles, for a screen that
 // colours them.
@@ -56,23 +67,34 @@ struct OutlookRow {
   int compare_critical = 0;
 };
 std::vector<OutlookRow> OutlookTable(const PersonOutlook& first, const PersonOutlook* second = nullptr);
+// The tables of everyone: one or two people in one table as above; three
+// or more in tables of two, each with the names over its columns (the last
+// one alone when their number is odd).
+std::vector<std::vector<OutlookRow>> OutlookTables(const People& people);
 
-// The readable report: who and which days, the table, its legend, the
+// The readable report: who and which days, the table(s), its legend, the
 // critical days by kind and the next triple critical day (for each person),
-// and with a second person how far the two are in step.
+// and with more people how far each two are in step.
+std::string FormatOutlookReport(const People& people);
 std::string FormatOutlookReport(const PersonOutlook& first, const PersonOutlook* second = nullptr);
 
 // One JSON object (ending with a line end): name, birth, start, end,
 // day_count, days (one object a day), summary; with a second person also
-// compare (the same keys for that person) and in_step. The README lists the
-// keys.
+// compare (the same keys for that person) and in_step; with a third one on
+// also others (the same keys for the third person on) and in_step_pairs
+// (each two people); with `found` also find and found. docs/outlook.md
+// lists the keys.
+std::string FormatOutlookJson(const People& people, const Found* found = nullptr);
 std::string FormatOutlookJson(const PersonOutlook& first, const PersonOutlook* second = nullptr);
 
-// The day's report of two people: the first one's day report, the second
-// one's, and how far they are in step.
+// The day's report of several people: each one's day report, and how far
+// they are in step (two people: the first and the second; more: each two).
+std::string FormatCompareReport(const std::vector<const ChartData*>& people);
 std::string FormatCompareReport(const ChartData& first, const ChartData& second);
-// The first one's day JSON object with two more keys: compare (the second
-// one's object) and in_step.
+// The first one's day JSON object with more keys: compare (the second
+// one's object) and in_step; from a third person on also others and
+// in_step_pairs.
+std::string FormatCompareJson(const std::vector<const ChartData*>& people);
 std::string FormatCompareJson(const ChartData& first, const ChartData& second);
 
 // When a calendar program reminds of a critical day: at a time of day, on
@@ -87,6 +109,14 @@ struct Reminder {
 };
 // The most days before a critical day that a reminder may come.
 inline constexpr int kRemindDaysMax = 31;
+// The days found among the days of everyone: the range in words, the
+// people, and one line a day found with its date, weekday and everyone's
+// state code (for the best days also the mean, for the critical days who
+// and which cycles).
+std::string FormatFoundReport(const People& people, const Found& found);
+// The same as one JSON object with the keys find and found, as --json
+// --find adds them to the outlook's object.
+std::string FormatFoundJson(const People& people, const Found& found);
 
 // The critical days of an outlook as all-day calendar entries. The UID is
 // made from the person (birth date and name) and the day, so the same day
@@ -100,5 +130,12 @@ struct CalendarEntry {
   std::string alarm;        // UTF-8; empty without a reminder
 };
 std::vector<CalendarEntry> CriticalDayEntries(const PersonOutlook& person, const Reminder& reminder = {});
+// Everyone's critical days, each person's after the other's; a person given
+// twice (the same birth date and name) has them once.
+std::vector<CalendarEntry> CriticalDayEntries(const People& people, const Reminder& reminder = {});
+// The days found, one entry a day naming the people. The UID is made from
+// the kind of day, the day and the group (the people, in any order), so
+// the same search over a later range gives its days the same UIDs.
+std::vector<CalendarEntry> FoundDayEntries(const People& people, const Found& found, const Reminder& reminder = {});
 
 }  // namespace qv

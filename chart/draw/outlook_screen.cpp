@@ -1,6 +1,7 @@
 #include "chart/draw/outlook_screen.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,10 @@ namespace {
 constexpr int kSolidFill = 1;
 constexpr int kSolidLine = 0;
 constexpr int kDottedLine = 1;
+constexpr int kDashedLine = 3;
+constexpr int kUserBitLine = 4;
+// Each person's line: the first solid, the second dotted, the third dashed.
+constexpr std::array<int, kMaxOutlookPagePeople> kPersonLines{kSolidLine, kDottedLine, kDashedLine};
 constexpr int kNormalWidth = 1;
 constexpr int kThickWidth = 3;
 constexpr int kPlotFill = kValuePanelFill;
@@ -52,14 +57,29 @@ void CriticalMark(Graph& g, int x, const OutlookDay& day, bool hollow) {
   }
 }
 
+// The dashes of a third person's curves, and the pattern turned on by
+// `bits` pixels: the dashes run on from one day's stretch to the next
+// instead of starting anew at each day.
+constexpr unsigned kDashPattern = 0xFFC0;
+unsigned TurnedPattern(unsigned pattern, int bits) {
+  const int k = bits & 15;
+  return k == 0 ? pattern : ((pattern << k) | (pattern >> (16 - k))) & 0xFFFF;
+}
+
 void Curve(Graph& g, const Outlook& o, int cycle, int style) {
   const int count = static_cast<int>(o.days.size());
   g.SetColor(kCycleColours[static_cast<size_t>(cycle)]);
   g.SetLineStyle(style, 0, style == kSolidLine ? kThickWidth : kNormalWidth);
+  int bits = 0;
   for (int i = 1; i < count; ++i) {
     const auto& a = o.days[static_cast<size_t>(i - 1)].rhythms.percent[static_cast<size_t>(cycle)];
     const auto& b = o.days[static_cast<size_t>(i)].rhythms.percent[static_cast<size_t>(cycle)];
-    g.Line(OutlookX(i - 1, count), OutlookY(a), OutlookX(i, count), OutlookY(b));
+    const int x1 = OutlookX(i - 1, count), y1 = OutlookY(a), x2 = OutlookX(i, count), y2 = OutlookY(b);
+    if (style == kDashedLine) {
+      g.SetLineStyle(kUserBitLine, TurnedPattern(kDashPattern, bits), kNormalWidth);
+      bits += std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+    }
+    g.Line(x1, y1, x2, y2);
   }
 }
 
@@ -145,22 +165,38 @@ void Swatch(Graph& g, int x, int y, Inside inside) {
 
 // One row of legend items, each a swatch (none without `inside`) and a
 // shadowed caption, spread evenly over the width of the panels; in the
-// smaller size when the larger does not fit.
+// smaller size when the larger does not fit, and when that does not fit
+// either (long names) with the longest captions cut short, ending in "..".
 struct LegendItem {
   std::string caption;
   std::function<void(int x, int mid)> inside;
 };
-void LegendRow(Graph& g, int y, const std::vector<LegendItem>& items) {
+void LegendRow(Graph& g, int y, std::vector<LegendItem> items) {
   const int span = kOutlookPlotPanel.right - kOutlookPlotPanel.left;
   auto width = [&g](const LegendItem& item) {
     return (item.inside ? kSwatchWidth + 6 : 0) + g.TextWidth(item.caption);
   };
+  auto fits = [&](int total) { return total + 8 * static_cast<int>(items.size() + 1) <= span; };
   int total = 0;
   for (int size : {5, 4}) {
     g.SetTextStyle(kSmallFont, 0, size);
     total = 0;
     for (const LegendItem& item : items) total += width(item);
-    if (total + 8 * static_cast<int>(items.size() + 1) <= span) break;
+    if (fits(total)) break;
+  }
+  std::vector<bool> cut(items.size(), false);
+  while (!fits(total)) {
+    size_t widest = 0;
+    for (size_t i = 1; i < items.size(); ++i) {
+      if (width(items[i]) > width(items[widest])) widest = i;
+    }
+    std::string& caption = items[widest].caption;
+    if (caption.size() <= (cut[widest] ? 5u : 3u)) break;
+    if (!cut[widest]) caption += "..";
+    cut[widest] = true;
+    caption.erase(caption.size() - 3, 1);
+    total = 0;
+    for (const LegendItem& item : items) total += width(item);
   }
   const int gap = std::max(8, (span - total) / static_cast<int>(items.size() + 1));
   int x = kOutlookPlotPanel.left + gap;
@@ -175,7 +211,7 @@ void LegendRow(Graph& g, int y, const std::vector<LegendItem>& items) {
   }
 }
 
-void Legend(Graph& g, const PersonOutlook& first, const PersonOutlook* second) {
+void Legend(Graph& g, const People& people) {
   std::vector<LegendItem> items;
   for (int c = 0; c < kCycles; ++c) {
     items.push_back({std::string(kCycleShapes[static_cast<size_t>(c)].title), [&g, c](int x, int mid) {
@@ -192,20 +228,30 @@ void Legend(Graph& g, const PersonOutlook& first, const PersonOutlook* second) {
                      g.Rectangle(x + 9, mid - 3, x + 15, mid + 3);
                    }});
   // Alone, the row stands in the middle between the panel and the prompt.
-  LegendRow(g, second ? kOutlookLegendY : (kOutlookLegendY + kOutlookCompareY) / 2, items);
-  if (!second) return;
-  const InStep in_step = ComputeInStep(first.chart.rhythms, second->chart.rhythms);
+  LegendRow(g, people.size() > 1 ? kOutlookLegendY : (kOutlookLegendY + kOutlookCompareY) / 2, items);
+  if (people.size() < 2) return;
   auto sample = [&g](int style) {
     return [&g, style](int x, int mid) {
       g.SetColor(0);
-      g.SetLineStyle(style, 0, kNormalWidth);
+      if (style == kDashedLine) {
+        g.SetLineStyle(kUserBitLine, kDashPattern, kNormalWidth);
+      } else {
+        g.SetLineStyle(style, 0, kNormalWidth);
+      }
       g.Line(x + 3, mid, x + kSwatchWidth - 3, mid);
     };
   };
-  LegendRow(g, kOutlookCompareY,
-            {{first.chart.person.name, sample(kSolidLine)},
-             {second->chart.person.name, sample(kDottedLine)},
-             {"In step " + std::to_string(in_step.mean) + "%", nullptr}});
+  // Each person by the line of their curves; two people also with how far
+  // they are in step.
+  std::vector<LegendItem> who;
+  for (size_t p = 0; p < people.size() && p < kPersonLines.size(); ++p) {
+    who.push_back({people[p]->chart.person.name, sample(kPersonLines[p])});
+  }
+  if (people.size() == 2) {
+    const InStep in_step = ComputeInStep(people[0]->chart.rhythms, people[1]->chart.rhythms);
+    who.push_back({"In step " + std::to_string(in_step.mean) + "%", nullptr});
+  }
+  LegendRow(g, kOutlookCompareY, who);
 }
 
 }  // namespace
@@ -239,6 +285,12 @@ std::string OutlookRangeLine(const Date& first, const Date& last) {
 }
 
 void DrawOutlookScreen(Graph& g, const PersonOutlook& first, const PersonOutlook* second) {
+  DrawOutlookScreen(g, second ? People{&first, second} : People{&first});
+}
+
+void DrawOutlookScreen(Graph& g, const People& all) {
+  const People people(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), kPersonLines.size())));
+  const PersonOutlook& first = *people.front();
   const Outlook& o = first.outlook;
   const int count = static_cast<int>(o.days.size());
   g.SetVisualPage(0);
@@ -270,18 +322,18 @@ void DrawOutlookScreen(Graph& g, const PersonOutlook& first, const PersonOutlook
     ShadowedText(g, 63, 52, name, 15);
   }
 
-  // The plot panel: grid, the second person's curves dotted under the
-  // first one's, the critical marks, the start and the days.
+  // The plot panel: grid, the other people's curves (dashed, then dotted)
+  // under the first one's, the critical marks, the start and the days.
   FramePanel(g, kOutlookPlotPanel, kPlotFill, false, false);
   Grid(g, o);
   StartMark(g);
   for (int c = kCycles - 1; c >= 0; --c) {
-    if (second) Curve(g, second->outlook, c, kDottedLine);
-    Curve(g, o, c, kSolidLine);
+    for (size_t p = people.size(); p-- > 0;) Curve(g, people[p]->outlook, c, kPersonLines[p]);
   }
-  if (second) {
-    for (int i = 0; i < count && i < static_cast<int>(second->outlook.days.size()); ++i) {
-      const OutlookDay& day = second->outlook.days[static_cast<size_t>(i)];
+  for (size_t p = people.size(); p-- > 1;) {
+    const std::vector<OutlookDay>& days = people[p]->outlook.days;
+    for (int i = 0; i < count && i < static_cast<int>(days.size()); ++i) {
+      const OutlookDay& day = days[static_cast<size_t>(i)];
       if (day.critical > 0) CriticalMark(g, OutlookX(i, count), day, true);
     }
   }
@@ -291,16 +343,16 @@ void DrawOutlookScreen(Graph& g, const PersonOutlook& first, const PersonOutlook
   }
   DayLabels(g, o);
 
-  Legend(g, first, second);
+  Legend(g, people);
   DrawFooter(g);
 
   g.SetBkColor(0);
   g.SetVisualPage(1);
 }
 
-void DrawOutlookPage(Graph& graph, const ChartData& chart, int days, const ChartData* compare) {
+void DrawOutlookPage(Graph& graph, const ChartData& chart, int days, std::span<const ChartData> compare) {
   const Outlooks outlooks = OutlooksOf(chart, compare, days);
-  DrawOutlookScreen(graph, outlooks.first, outlooks.Second());
+  DrawOutlookScreen(graph, outlooks.All());
 }
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 // Gothic heading, thick-rimmed panels, shadowed captions, footer). Drawn on
 // the hidden page 1 and then shown at once, like the chart.
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "chart/core/outlook_report.h"
@@ -45,12 +46,14 @@ int OutlookLabelStep(int count, int label_width);
 // "December 20,  1993 - January 19,  1994".
 std::string OutlookRangeLine(const Date& first, const Date& last);
 
-// Draws the outlook of `first` (and, dotted in the same colours, of
-// `second`) on page 1 while page 0 stays on view, then shows it.
+// Draws the outlook of the first person (and, in the same colours, dotted
+// of a second and dashed of a third) on page 1 while page 0 stays on view,
+// then shows it. People past the third are not drawn.
+void DrawOutlookScreen(Graph& graph, const People& people);
 void DrawOutlookScreen(Graph& graph, const PersonOutlook& first, const PersonOutlook* second = nullptr);
 
-// The outlook page of `days` days from the chart's day on, with a second
-// person's curves when `compare` is given.
-void DrawOutlookPage(Graph& graph, const ChartData& chart, int days, const ChartData* compare);
+// The outlook page of `days` days from the chart's day on, with the curves
+// of the people in `compare` (up to two).
+void DrawOutlookPage(Graph& graph, const ChartData& chart, int days, std::span<const ChartData> compare = {});
 
 }  // namespace qv

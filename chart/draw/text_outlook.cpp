@@ -98,28 +98,50 @@ std::string ForScreen(const std::string& utf8) {
 
 }  // namespace
 
+int TextOutlookTable::RowsPerPage() const { return kLastTableRow - kTableRow + 1 - static_cast<int>(header.size()); }
+
+int TextOutlookTable::Pages() const {
+  const int rows = RowsPerPage();
+  if (rows <= 0 || days.empty()) return 1;
+  return static_cast<int>((days.size() + static_cast<size_t>(rows) - 1) / static_cast<size_t>(rows));
+}
+
 int TextOutlook::Pages() const {
-  if (rows_per_page <= 0 || days.empty()) return 1;
-  return static_cast<int>((days.size() + static_cast<size_t>(rows_per_page) - 1) / static_cast<size_t>(rows_per_page));
+  int pages = 0;
+  for (const TextOutlookTable& t : tables) pages += t.Pages();
+  return std::max(pages, 1);
 }
 
 TextOutlook MakeTextOutlook(const PersonOutlook& first, const PersonOutlook* second) {
+  return MakeTextOutlook(second ? People{&first, second} : People{&first});
+}
+
+TextOutlook MakeTextOutlook(const People& people) {
   TextOutlook t;
-  for (OutlookRow& row : OutlookTable(first, second)) {
-    row.text = ForScreen(row.text);
-    (row.is_day ? t.days : t.header).push_back(std::move(row));
+  size_t person = 0;  // the first person of each table
+  for (std::vector<OutlookRow>& rows : OutlookTables(people)) {
+    TextOutlookTable& table = t.tables.emplace_back();
+    for (OutlookRow& row : rows) {
+      row.text = ForScreen(row.text);
+      (row.is_day ? table.days : table.header).push_back(std::move(row));
+    }
+    // With more than two people the summary says whose it is.
+    const PersonOutlook& p = *people[person];
+    const Outlook& o = p.outlook;
+    table.summary = (people.size() > 2 ? p.chart.person.name + ": c" : "C") + "ritical days: " +
+                    std::to_string(o.singles) + " single, " + std::to_string(o.doubles) + " double, " +
+                    std::to_string(o.triples) + " triple";
+    if (o.next_triple) table.summary += ";  next triple: " + IsoDate(o.next_triple->date);
+    person += 2;
   }
-  t.rows_per_page = kLastTableRow - kTableRow + 1 - static_cast<int>(t.header.size());
-  const Outlook& o = first.outlook;
+  const Outlook& o = people.front()->outlook;
   if (!o.days.empty()) {
-    t.title = "BioRhythm Outlook for " + first.chart.person.name;
-    if (second) t.title += " and " + second->chart.person.name;
+    std::vector<std::string> names;
+    for (const PersonOutlook* p : people) names.push_back(p->chart.person.name);
+    t.title = "BioRhythm Outlook for " + NamesInWords(names);
     t.range = IsoDate(o.days.front().date) + " to " + IsoDate(o.days.back().date) + ", " +
               std::to_string(o.days.size()) + (o.days.size() == 1 ? " day" : " days");
   }
-  t.summary = "Critical days: " + std::to_string(o.singles) + " single, " + std::to_string(o.doubles) + " double, " +
-              std::to_string(o.triples) + " triple";
-  if (o.next_triple) t.summary += ";  next triple: " + IsoDate(o.next_triple->date);
   return t;
 }
 
@@ -135,12 +157,19 @@ void DrawTextOutlookPage(Console& con, const TextOutlook& t, int page) {
   };
   centred(kTitleRow, kYellow, t.title);
   centred(kRangeRow, kText, t.range);
+  // The table this page belongs to, and the page within it.
+  size_t which = 0;
+  int within = page;
+  while (which + 1 < t.tables.size() && within >= t.tables[which].Pages()) within -= t.tables[which++].Pages();
   int y = kTableRow;
-  for (const OutlookRow& row : t.header) Put(con, 1, y++, kWhite, kBlack, row.text.substr(0, kConsoleCols));
-  const Columns columns = ColumnsOf(t.header);
-  const size_t first = static_cast<size_t>(page) * static_cast<size_t>(std::max(t.rows_per_page, 1));
-  for (size_t i = first; i < t.days.size() && y <= kLastTableRow; ++i) DrawDayRow(con, columns, t.days[i], y++);
-  Put(con, 1, kSummaryRow, kText, kBlack, t.summary.substr(0, kConsoleCols));
+  if (which < t.tables.size()) {
+    Put(con, 1, kSummaryRow, kText, kBlack, t.tables[which].summary.substr(0, kConsoleCols));
+    const TextOutlookTable& table = t.tables[which];
+    for (const OutlookRow& row : table.header) Put(con, 1, y++, kWhite, kBlack, row.text.substr(0, kConsoleCols));
+    const Columns columns = ColumnsOf(table.header);
+    const size_t first = static_cast<size_t>(within) * static_cast<size_t>(std::max(table.RowsPerPage(), 1));
+    for (size_t i = first; i < table.days.size() && y <= kLastTableRow; ++i) DrawDayRow(con, columns, table.days[i], y++);
+  }
   const bool last = page + 1 >= t.Pages();
   const std::string prompt = last ? kExitPrompt
                                   : "Page " + std::to_string(page + 1) + " of " + std::to_string(t.Pages()) +

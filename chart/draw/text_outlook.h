@@ -10,16 +10,24 @@
 
 namespace qv {
 
-// The outlook cut into pages of the screen's table rows.
-struct TextOutlook {
+// One table of the screen: one or two people.
+struct TextOutlookTable {
   std::vector<OutlookRow> header;  // the table's header rows
   std::vector<OutlookRow> days;    // one row a day
-  std::string title;               // who
-  std::string range;               // which days
-  std::string summary;             // the critical days by kind and the next triple one
-  int rows_per_page = 0;
+  std::string summary;             // its first person's critical days by kind and next triple one
+  int RowsPerPage() const;
   int Pages() const;
 };
+
+// The outlook cut into pages of the screen's table rows: one table, or with
+// a third person a second table after the first one's pages.
+struct TextOutlook {
+  std::vector<TextOutlookTable> tables;
+  std::string title;               // who
+  std::string range;               // which days
+  int Pages() const;
+};
+TextOutlook MakeTextOutlook(const People& people);
 TextOutlook MakeTextOutlook(const PersonOutlook& first, const PersonOutlook* second = nullptr);
 
 // Draws page `page` (from 0): the glowing heading (light cyan, 11), the

@@ -10,8 +10,9 @@ namespace qv {
 
 const char* const kChartUsage =
     "Usage: qvchart [--date YYYY-MM-DD] [--show HOW] [--report | --json] [--snapshot FILE.png]\n"
-    "       qvchart --outlook [--days N] [--compare FILE] [--show HOW] [--snapshot FILE.png]\n"
-    "       qvchart --report | --json [--days N] [--compare FILE] [--ics FILE.ics]\n"
+    "       qvchart --outlook [--days N] [--compare FILE]... [--show HOW] [--snapshot FILE.png]\n"
+    "       qvchart --report | --json [--days N] [--compare FILE]... [--ics FILE.ics]\n"
+    "       qvchart --report | --json | --ics FILE.ics --days N --find WHAT [--top K]\n"
     "       qvchart --ics FILE.ics --days N [--remind HH:MM|none] [--remind-days N]\n"
     "       qvchart --glance [--json]\n"
     "       qvchart --notify\n"
@@ -29,7 +30,8 @@ const char* const kChartUsage =
     "  --outlook           show the days ahead as curves instead of the day's chart\n"
     "  --days N            the days ahead from the date on: 1 to 3660 in a report\n"
     "                      (a table, or JSON), 7 to 62 on the outlook (default 31)\n"
-    "  --ics FILE          write the critical days of the --days as calendar events\n"
+    "  --ics FILE          write the critical days of the --days (with --find, the\n"
+    "                      days found) as calendar events\n"
     "  --remind HH:MM      remind of each event at this time (default 08:00); none:\n"
     "                      events without reminders\n"
     "  --remind-days N     remind N days before each critical day (0 to 31; 0 when\n"
@@ -40,8 +42,13 @@ const char* const kChartUsage =
     "  --notify            on a critical day and on the day before one, send a\n"
     "                      desktop notification; on other days nothing\n"
     "  --file FILE         read the person from FILE instead of QV_CYC.CFG\n"
-    "  --compare FILE      add a second person and how far the two are in step\n"
-    "                      (with --outlook, --report or --json)\n"
+    "  --compare FILE      add a person and how far each two are in step (with\n"
+    "                      --outlook, --report, --json or --ics); up to 7 times in\n"
+    "                      the reports, twice on the outlook\n"
+    "  --find WHAT         with --days, the days for everyone given: clear (nobody\n"
+    "                      critical), best (the clear days of the highest mean\n"
+    "                      percentage) or critical (somebody critical)\n"
+    "  --top K             how many best days --find best gives (default 5)\n"
     "  --desktop           keep the record in $XDG_DATA_HOME/quorvale instead of the\n"
     "                      current folder, as the desktop menu entry does\n"
     "  --show HOW          show the chart this way instead of the one chosen:\n"
@@ -89,7 +96,8 @@ std::string CheckToldOptions(const ChartOptions& o) {
                       : o.mode == ChartMode::kJson && o.notify          ? "--json"
                       : o.outlook                                       ? "--outlook"
                       : !o.ics_path.empty()                             ? "--ics"
-                      : !o.compare_path.empty()                         ? "--compare"
+                      : !o.compare_paths.empty()                        ? "--compare"
+                      : o.find                                          ? "--find"
                       : o.days != 0                                     ? "--days"
                       : !o.snapshot_path.empty()                        ? "--snapshot"
                       : o.show != ChartShow::kAuto                      ? "--show"
@@ -109,8 +117,18 @@ std::string CheckOutlookOptions(ChartOptions& o) {
   if (!o.ics_path.empty() && o.days == 0) {
     return "--ics needs --days N: the days whose critical days go into the calendar";
   }
-  if (!o.compare_path.empty() && !o.outlook && !report && o.ics_path.empty()) {
-    return "--compare needs --outlook, --report or --json; the day's chart shows one person";
+  const int people = 1 + static_cast<int>(o.compare_paths.size());
+  if (people > kMaxPeople) {
+    return "at most " + std::to_string(kMaxPeople) + " people: the record and up to " +
+           std::to_string(kMaxPeople - 1) + " --compare (" + std::to_string(people) + " people given)";
+  }
+  if (!o.compare_paths.empty() && !o.outlook && !report && o.ics_path.empty()) {
+    return "--compare needs --outlook, --report, --json or --ics; the day's chart shows one person";
+  }
+  if (o.outlook && people > kMaxOutlookPagePeople) {
+    return "the outlook draws at most " + std::to_string(kMaxOutlookPagePeople) + " people: the record and up to " +
+           std::to_string(kMaxOutlookPagePeople - 1) + " --compare (" + std::to_string(people) +
+           " people given); --report, --json and --ics take up to " + std::to_string(kMaxPeople);
   }
   if (o.days != 0 && !o.outlook && !report && o.ics_path.empty()) {
     return "--days needs --outlook, --report, --json or --ics";
@@ -122,6 +140,12 @@ std::string CheckOutlookOptions(ChartOptions& o) {
     return "--days takes " + std::to_string(low) + " to " + std::to_string(high) + " days" +
            (o.outlook ? " with --outlook" : "") + " (" + std::to_string(o.days) + " given)";
   }
+  if (o.find) {
+    if (o.outlook) return "--find cannot be used with --outlook; use --report, --json or --ics";
+    if (!report && o.ics_path.empty()) return "--find needs --report, --json or --ics";
+    if (o.days == 0) return "--find needs --days N: the days to search";
+  }
+  if (o.top != 0 && o.find != FindKind::kBest) return "--top needs --find best";
   if (o.outlook && o.days == 0) o.days = kOutlookPageDaysDefault;
   return {};
 }
@@ -191,7 +215,25 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
       if (o.days == 0) return fail("--days needs at least one day");
     } else if (arg == "--ics" || arg == "--file" || arg == "--compare") {
       if (!take_value() || value.empty()) return fail("option " + arg + " needs a file name");
-      (arg == "--ics" ? o.ics_path : arg == "--file" ? o.record_path : o.compare_path) = value;
+      if (arg == "--compare") {
+        o.compare_paths.push_back(value);
+      } else {
+        (arg == "--ics" ? o.ics_path : o.record_path) = value;
+      }
+    } else if (arg == "--find") {
+      const std::string choices = "clear, best or critical";
+      if (!take_value()) return fail("option --find needs one of " + choices);
+      const std::optional<FindKind> kind = FindKindNamed(value);
+      if (!kind) return fail("'" + value + "' is not a kind of day for --find; use " + choices);
+      if (o.find && *o.find != *kind) return fail("--find is given twice: find one kind of day at a time");
+      o.find = kind;
+    } else if (arg == "--top") {
+      if (!take_value()) return fail("option --top needs a number of days");
+      if (!Digits(value) || value.size() > 7) return fail("'" + value + "' is not a number of days for --top");
+      o.top = Number(value);
+      if (o.top < 1 || o.top > kFindTopMax) {
+        return fail("--top takes 1 to " + std::to_string(kFindTopMax) + " days (" + value + " given)");
+      }
     } else if (arg == "--remind") {
       const std::string choices = "a time of day HH:MM (00:00 to 23:59) or none";
       if (!take_value()) return fail("option --remind needs " + choices);

@@ -2,8 +2,10 @@
 // qvchart's command line.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "chart/core/outlook_report.h"
+#include "chart/core/finder.h"
 #include "common/date.h"
 
 namespace qv {
@@ -28,7 +30,9 @@ struct ChartOptions {
   bool glance = false;        // --glance: the day in one line (or its JSON object)
   bool notify = false;        // --notify: a desktop notification on a critical day and the day before
   std::string record_path;    // --file: the record file instead of QV_CYC.CFG
-  std::string compare_path;   // --compare: a second person's record file
+  std::vector<std::string> compare_paths;  // --compare: the other people's record files, in order
+  std::optional<FindKind> find;  // --find: the days to find among the --days
+  int top = 0;                // --top: how many best days; 0 when not given
   bool desktop = false;       // --desktop: the record in the desktop data folder
   bool help = false;
   bool version = false;

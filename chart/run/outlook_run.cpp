@@ -15,18 +15,15 @@ namespace qv {
 
 namespace {
 
-// The critical days of each person into the calendar file. Gives the exit
-// code and the number of events written.
-int WriteCalendar(const OutlookReport& report, const std::vector<const PersonOutlook*>& people, std::FILE* err,
-                  size_t* written) {
+// The entries into the calendar file. Gives the exit code and the number
+// of events written.
+int WriteCalendar(const OutlookReport& report, std::vector<CalendarEntry> entries, std::FILE* err, size_t* written) {
   CalendarDocument doc;
   doc.product = "-//Quorvale//qvchart " QV_VERSION_TEXT "//EN";
   doc.stamp = report.stamp;
-  for (const PersonOutlook* person : people) {
-    for (CalendarEntry& e : CriticalDayEntries(*person, report.reminder)) {
-      doc.events.push_back({e.date.year, e.date.month, e.date.day, std::move(e.uid), std::move(e.summary),
-                            std::move(e.description), std::move(e.alarm), report.reminder.OffsetMinutes()});
-    }
+  for (CalendarEntry& e : entries) {
+    doc.events.push_back({e.date.year, e.date.month, e.date.day, std::move(e.uid), std::move(e.summary),
+                          std::move(e.description), std::move(e.alarm), report.reminder.OffsetMinutes()});
   }
   std::string error;
   CalendarModule* module = LoadCalendarModule(&error);
@@ -59,37 +56,54 @@ std::optional<ChartData> LoadCompareChart(RecordSource& record, const Date& toda
   return std::nullopt;
 }
 
-int RunOutlookReport(const OutlookReport& report, RecordSource& record, RecordSource* compare, const Date& today,
-                     std::FILE* out, std::FILE* err) {
+std::optional<std::vector<ChartData>> LoadCompareCharts(std::span<RecordSource* const> records, const Date& today,
+                                                        std::FILE* err) {
+  std::vector<ChartData> charts;
+  for (RecordSource* record : records) {
+    std::optional<ChartData> chart = LoadCompareChart(*record, today, err);
+    if (!chart) return std::nullopt;
+    charts.push_back(std::move(*chart));
+  }
+  return charts;
+}
+
+int RunOutlookReport(const OutlookReport& report, RecordSource& record, std::span<RecordSource* const> compare,
+                     const Date& today, std::FILE* out, std::FILE* err) {
   ChartLoad load = LoadChart(record, today);
   if (load.status != ChartLoad::Status::kOk) return ReportLoadFailure(load, record, err);
-  std::optional<ChartData> other;
-  if (compare) {
-    other = LoadCompareChart(*compare, today, err);
-    if (!other) return 2;
-  }
+  const std::optional<std::vector<ChartData>> others = LoadCompareCharts(compare, today, err);
+  if (!others) return 2;
 
   std::string text;
   if (report.days == 0) {
-    // The day's report of two people.
-    if (other && report.form == OutlookReport::Form::kJson) text = FormatCompareJson(load.data, *other);
-    if (other && report.form == OutlookReport::Form::kText) text = FormatCompareReport(load.data, *other);
+    // The day's report of several people.
+    std::vector<const ChartData*> charts{&load.data};
+    for (const ChartData& c : *others) charts.push_back(&c);
+    if (report.form == OutlookReport::Form::kJson) text = FormatCompareJson(charts);
+    if (report.form == OutlookReport::Form::kText) text = FormatCompareReport(charts);
   } else {
-    const Outlooks outlooks = OutlooksOf(load.data, other ? &*other : nullptr, report.days);
-    const PersonOutlook& first = outlooks.first;
-    const PersonOutlook* second_ptr = outlooks.Second();
+    const Outlooks outlooks = OutlooksOf(load.data, *others, report.days);
+    const People people = outlooks.All();
+    std::optional<Found> found;
+    if (report.find) {
+      std::vector<const Outlook*> days;
+      for (const PersonOutlook* p : people) days.push_back(&p->outlook);
+      found = FindDays(days, *report.find, report.top);
+    }
     if (!report.ics_path.empty()) {
-      std::vector<const PersonOutlook*> people{&first};
-      if (second_ptr) people.push_back(second_ptr);
       size_t written = 0;
-      if (const int code = WriteCalendar(report, people, err, &written); code != 0) return code;
+      std::vector<CalendarEntry> entries = found ? FoundDayEntries(people, *found, report.reminder) : CriticalDayEntries(people, report.reminder);
+      if (const int code = WriteCalendar(report, std::move(entries), err, &written); code != 0) return code;
       if (report.form == OutlookReport::Form::kNone) {
-        text = "Wrote " + std::to_string(written) + (written == 1 ? " critical day to " : " critical days to ") +
+        const std::string what = found ? std::string(FindKindName(found->kind)) + " day" : "critical day";
+        text = "Wrote " + std::to_string(written) + " " + what + (written == 1 ? "" : "s") + " to " +
                report.ics_path + "\n";
       }
     }
-    if (report.form == OutlookReport::Form::kJson) text = FormatOutlookJson(first, second_ptr);
-    if (report.form == OutlookReport::Form::kText) text = FormatOutlookReport(first, second_ptr);
+    if (report.form == OutlookReport::Form::kJson) text = FormatOutlookJson(people, found ? &*found : nullptr);
+    if (report.form == OutlookReport::Form::kText) {
+      text = found ? FormatFoundReport(people, *found) : FormatOutlookReport(people);
+    }
   }
   return WriteOutput(text, out, err);
 }

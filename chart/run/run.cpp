@@ -122,7 +122,7 @@ int RunTextOutlook(ChartDevices& d, const ChartData& data) {
   ProgramControl& control = *d.control;
   Console& con = *d.console;
   const Outlooks outlooks = OutlooksOf(data, d.compare, d.outlook_days);
-  const TextOutlook outlook = MakeTextOutlook(outlooks.first, outlooks.Second());
+  const TextOutlook outlook = MakeTextOutlook(outlooks.All());
   const Glow glow = [&con](int value) { GlowTextOutlook(con, value); };
   for (int page = 0; page < outlook.Pages(); ++page) {
     DrawTextOutlookPage(con, outlook, page);

@@ -4,6 +4,7 @@
 // headless twins for pictures and tests).
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,9 +40,9 @@ struct ChartDevices {
   // saying why. PngSnapshot (chart/run/snapshot.h) writes a PNG file.
   std::function<bool(const Graph&)> snapshot;
   // Not zero: the outlook page of this many days from the run's date on
-  // instead of the day's chart; `compare` adds a second person to it.
+  // instead of the day's chart; `compare` adds up to two more people to it.
   int outlook_days = 0;
-  const ChartData* compare = nullptr;
+  std::span<const ChartData> compare;
   // The chart as a text screen on the console instead of graphics (needs
   // the console; the graph is not used).
   bool text_chart = false;

@@ -23,7 +23,11 @@ _quorvale()
             COMPREPLY=($(compgen -W "$(date +%Y-%m-%d)" -- "$cur"))
             return
             ;;
-        --days | --remind-days | --rate)
+        --find)
+            COMPREPLY=($(compgen -W "clear best critical" -- "$cur"))
+            return
+            ;;
+        --days | --remind-days | --rate | --top)
             return
             ;;
         --remind)

@@ -180,6 +180,7 @@ const QvPage = (() => {
     $('link').disabled = none;
     $('remove').disabled = none;
     $('remove').textContent = !none && people[chosen].fromLink ? 'Keep' : 'Remove';
+    document.dispatchEvent(new Event('quorvale-people'));
   }
 
   function choose(i) {
@@ -188,6 +189,7 @@ const QvPage = (() => {
     if (people[i].fromLink) chosenName = people[i].name; else remember(people[i].name);
     document.querySelectorAll('#people button').forEach((b, j) => b.setAttribute('aria-pressed', String(j === i)));
     $('remove').textContent = people[i].fromLink ? 'Keep' : 'Remove';
+    document.dispatchEvent(new Event('quorvale-people'));
   }
 
   // ---- starting a program -------------------------------------------------
@@ -206,6 +208,8 @@ const QvPage = (() => {
     request = {
       record: program === CHART ? people[chosen].record : '',
       outlook: $('outlook').checked,
+      // The people ticked to go with the chosen one (group.js).
+      compare: program === CHART && typeof QvGroup !== 'undefined' ? QvGroup.with(people[chosen].record) : [],
     };
     mode = 'running';
     if (document.activeElement && document.activeElement.blur) document.activeElement.blur();
@@ -235,6 +239,7 @@ const QvPage = (() => {
   }
 
   function onStartKey(e) {
+    if (e.target.closest && e.target.closest('#group')) return;  // the group's own fields
     const control = e.target.closest && e.target.closest('button, input, label');
     // (A key held down from the program's last screen starts nothing.)
     if (e.repeat || IGNORED.has(e.key) || e.key === 'Tab' || e.metaKey || (e.ctrlKey && !e.altKey)) return;
@@ -273,7 +278,7 @@ const QvPage = (() => {
 
   $('start').addEventListener('click', (e) => {
     // The tools, and the texts one may want to select (a link), start nothing.
-    if (e.target.closest('button, input, label, a, #tools, #message, #note')) return;
+    if (e.target.closest('button, input, label, a, #tools, #message, #note, #group')) return;
     start(CHART);
   });
 
@@ -461,6 +466,9 @@ const QvPage = (() => {
   return {
     address,
     get request() { return request; },
+    // The people on the start screen and the chosen one's index (group.js).
+    people: () => people,
+    chosen: () => chosen,
 
     // ---- called by the programs
     awaitRequest() {

@@ -326,6 +326,10 @@ test('wrong options in the address are said on the start screen, and no chart st
   }
 });
 
+const ANNA = recordOf('03141971xAnna Example');
+const BOB = recordOf('11231985xBob Example');
+const CLEO = recordOf('07041980xCleo');
+
 // The first critical day after `date` (and whether `date` is one) for a
 // record, from qvchart's own outlook.
 function nativeCriticalDays(record, date) {
@@ -336,7 +340,6 @@ function nativeCriticalDays(record, date) {
 }
 
 test('each person kept shows the next critical day, as qvchart counts it', async () => {
-  const ANNA = recordOf('03141971xAnna Example');
   for (const date of ['2026-12-13', '2026-12-16', '2027-05-06']) {
     const { page, context, errors } = await open(`?date=${date}`);
     await page.evaluate((records) => localStorage.setItem('quorvale.records', JSON.stringify(records)),
@@ -361,4 +364,104 @@ test('each person kept shows the next critical day, as qvchart counts it', async
     assert.deepEqual(errors, []);
     await context.close();
   }
+});
+
+// ---- several people: the outlook of three and the finder ---------------------------
+
+
+// A page with these people kept in the browser, the first one chosen.
+async function openWithPeople(query, records) {
+  const opened = await open(query);
+  await opened.page.evaluate((list, first) => {
+    localStorage.setItem('quorvale.records', JSON.stringify(list));
+    localStorage.setItem('quorvale.chosen', first);
+  }, records.map(base64url), 'Sample Name');
+  await opened.page.reload();
+  await opened.page.waitForFunction(() => window.quorvale && quorvale.mode() === 'start');
+  return opened;
+}
+
+// Ticks the people of these names to go with the chosen one.
+async function tick(page, names) {
+  await page.evaluate((wanted) => {
+    for (const label of document.querySelectorAll('#group-people label')) {
+      const box = label.querySelector('input');
+      if (wanted.some((n) => label.textContent.startsWith(n)) && !box.checked) box.click();
+    }
+  }, names);
+}
+
+// qvchart run in a folder of its own with these record files.
+function native(files, args) {
+  const dir = fs.mkdtempSync(path.join(OUT, 'native-'));
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), bytes);
+  return { dir, out: execFileSync(QVCHART, args, { cwd: dir }).toString() };
+}
+
+test('the outlook of the chosen one and two ticked is qvchart --outlook with two --compare; a fourth is refused', async () => {
+  const files = { 'QV_CYC.CFG': SAMPLE, 'anna.cfg': ANNA, 'bob.cfg': BOB };
+  const { dir } = native(files, ['--date', DAY, '--outlook', '--compare', 'anna.cfg', '--compare', 'bob.cfg',
+    '--snapshot', 'three.png']);
+  const expected = PNG.sync.read(fs.readFileSync(path.join(dir, 'three.png'))).data;
+  const { page, context, errors } = await openWithPeople(`?date=${DAY}&outlook`, [SAMPLE, ANNA, BOB, CLEO]);
+  assert.match(await page.$eval('#group-people', (e) => e.textContent), /Sample Name \(chosen\).*Anna Example.*Bob Example.*Cleo/);
+  await tick(page, ['Anna Example', 'Bob Example']);
+  // Typing in the group's fields starts nothing.
+  await page.focus('#find-days');
+  await page.keyboard.press('4');
+  await page.keyboard.press('Backspace');
+  assert.equal(await page.evaluate(() => quorvale.mode()), 'start');
+
+  await page.click('#prompt');
+  const { rgba } = await pictureAfterFanfare(page);
+  assertSamePicture(rgba, expected, 'outlook-of-three.png');
+  await page.keyboard.press('x');
+  await page.waitForFunction(() => quorvale.mode() === 'ended');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => quorvale.mode() === 'start' && !document.getElementById('start').hidden);
+
+  // The ticks are still there; a third one is one too many for the outlook.
+  await tick(page, ['Cleo']);
+  await page.click('#prompt');
+  await page.waitForFunction(() => /The outlook draws up to 3 people/.test(document.getElementById('message').textContent));
+  assert.equal(await page.evaluate(() => quorvale.mode()), 'start');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the finder shows the days qvchart --find gives for the chosen one and those ticked', async () => {
+  const files = { 'QV_CYC.CFG': SAMPLE, 'anna.cfg': ANNA, 'bob.cfg': BOB };
+  const { page, context, errors } = await openWithPeople(`?date=${DAY}`, [SAMPLE, ANNA, BOB]);
+  await tick(page, ['Anna Example', 'Bob Example']);
+  for (const [what, top] of [['best', '3'], ['clear', ''], ['critical', '']]) {
+    const args = ['--json', '--days', '45', '--find', what, '--compare', 'anna.cfg', '--compare', 'bob.cfg', '--date', DAY];
+    if (top) args.push('--top', top);
+    const want = JSON.parse(native(files, args).out).found;
+    await page.select('#find-what', what);
+    await page.$eval('#find-days', (e) => { e.value = '45'; });
+    if (top) await page.$eval('#find-top', (e, t) => { e.value = t; }, top);
+    await page.click('#find');
+    await page.waitForFunction(() => document.querySelector('#found table'));
+    const table = await page.$eval('#found table', (t) => ({
+      caption: t.caption.textContent,
+      head: [...t.tHead.rows[0].cells].map((c) => c.textContent),
+      rows: [...t.tBodies[0].rows].map((r) => [...r.cells].map((c) => c.textContent)),
+      spoken: t.tBodies[0].rows[0] ? t.tBodies[0].rows[0].cells[2].getAttribute('aria-label') : '',
+    }));
+    assert.match(table.caption, /From Thursday, June 10,  1993 to Saturday, July 24,  1993/, what);
+    assert.deepEqual(table.head.slice(0, 5), ['Date', 'Day', 'Sample Name', 'Anna Example', 'Bob Example'], what);
+    assert.deepEqual(table.rows.map((r) => r[0]), want.map((f) => f.date), what);
+    assert.deepEqual(table.rows.map((r) => r.slice(2, 5)), want.map((f) => f.codes), what);
+    if (what === 'best') assert.deepEqual(table.rows.map((r) => Number(r[5])), want.map((f) => f.mean));
+    assert.match(table.spoken, /^physical (high|low|critical), emotional/);
+  }
+  assert.equal(await page.evaluate(() => quorvale.mode()), 'start', 'the finder starts no program');
+
+  // A range past the last day is said, not found.
+  const late = await openWithPeople('?date=9999-12-20', [SAMPLE]);
+  await late.page.click('#find');
+  await late.page.waitForFunction(() => /past 9999-12-31/.test(document.getElementById('found').textContent));
+  await late.context.close();
+  assert.deepEqual(errors, []);
+  await context.close();
 });
