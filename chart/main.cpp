@@ -20,6 +20,7 @@
 #include "chart/run/outlook_run.h"
 #include "chart/run/run.h"
 #include "chart/run/snapshot.h"
+#include "common/command_line.h"
 #include "common/version.h"
 #include "platform/pictures/chafa_module.h"
 #include "platform/console/console.h"
@@ -48,7 +49,7 @@ namespace {
 constexpr int kProbeTimeoutMs = 500;
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "qvchart: %s\nTry 'qvchart --help' for more information.\n", message.c_str());
+  std::fputs(qv::UsageErrorText("qvchart", message).c_str(), stderr);
   return 2;
 }
 

@@ -9,6 +9,7 @@
 
 #include "chart/draw/textmode.h"
 #include "chart/run/load.h"
+#include "common/command_line.h"
 #include "common/version.h"
 #include "form/form_host.h"
 #include "journal/journal.h"
@@ -22,7 +23,7 @@
 namespace {
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "qvjournal: %s\nTry 'qvjournal --help' for more information.\n", message.c_str());
+  std::fputs(qv::UsageErrorText("qvjournal", message).c_str(), stderr);
   return 2;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/command_line.h"
 #include "journal/journal.h"
 
 namespace qv {
@@ -47,21 +48,11 @@ ParsedJournalOptions ParseJournalOptions(int argc, const char* const* argv) {
     mode_given = true;
     return true;
   };
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+  for (CommandLine line(argc, argv); line.Next();) {
+    const std::string& arg = line.Name();
+    const bool has_value = line.HasInlineValue();
     std::string value;
-    bool has_value = false;
-    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg.resize(eq);
-      has_value = true;
-    }
-    auto take_value = [&]() {
-      if (has_value) return true;
-      if (i + 1 >= argc) return false;
-      value = argv[++i];
-      return true;
-    };
+    auto take_value = [&] { return line.TakeValue(value); };
     if ((arg == "--help" || arg == "-h") && !has_value) {
       o.help = true;
       return parsed;
@@ -94,7 +85,7 @@ ParsedJournalOptions ParseJournalOptions(int argc, const char* const* argv) {
     } else if (arg == "--desktop" && !has_value) {
       o.desktop = true;
     } else {
-      return fail("unknown option '" + std::string(argv[i]) + "'");
+      return fail("unknown option '" + std::string(line.Given()) + "'");
     }
   }
   if (o.mode == JournalMode::kRate && !o.date) return fail("--rate needs --date YYYY-MM-DD: the day the ratings are for");

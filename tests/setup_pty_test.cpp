@@ -112,7 +112,7 @@ TEST_F(SetupPtyTest, WrongArgumentsEndWithTwo) {
     const int status = run.Finish();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 2) << args[0];
-    EXPECT_NE(run.Output().find("try qvsetup --help"), std::string::npos) << run.Output();
+    EXPECT_NE(run.Output().find("Try 'qvsetup --help' for more information."), std::string::npos) << run.Output();
   }
 }
 

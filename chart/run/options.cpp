@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "chart/core/outlook.h"
+#include "common/command_line.h"
 
 namespace qv {
 
@@ -169,21 +170,11 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
     parsed.error = std::move(message);
     return parsed;
   };
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+  for (CommandLine line(argc, argv); line.Next();) {
+    const std::string& arg = line.Name();
+    const bool has_value = line.HasInlineValue();
     std::string value;
-    bool has_value = false;
-    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg.resize(eq);
-      has_value = true;
-    }
-    auto take_value = [&]() {
-      if (has_value) return true;
-      if (i + 1 >= argc) return false;
-      value = argv[++i];
-      return true;
-    };
+    auto take_value = [&] { return line.TakeValue(value); };
     if ((arg == "--help" || arg == "-h") && !has_value) {
       o.help = true;
       return parsed;
@@ -265,7 +256,7 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
       if (found == std::end(kShowNames)) return fail("'" + value + "' is not a way to show the chart; use " + choices);
       o.show = found->show;
     } else {
-      return fail("unknown option '" + std::string(argv[i]) + "'");
+      return fail("unknown option '" + std::string(line.Given()) + "'");
     }
   }
   if (!o.snapshot_path.empty() && o.mode != ChartMode::kChart)

@@ -1,0 +1,95 @@
+// The one way the programs read their command lines, and qvsetup's options.
+#include "common/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "setup/options.h"
+
+namespace qv {
+namespace {
+
+// What CommandLine gives for each argument: name, then the value taken when
+// the test asks for one ("-" when none could be taken).
+std::vector<std::string> Walk(std::vector<const char*> args, const std::vector<std::string>& with_value) {
+  args.insert(args.begin(), "prog");
+  std::vector<std::string> seen;
+  for (CommandLine line(static_cast<int>(args.size()), args.data()); line.Next();) {
+    seen.push_back(line.Name());
+    if (std::find(with_value.begin(), with_value.end(), line.Name()) != with_value.end()) {
+      std::string value;
+      seen.push_back(line.TakeValue(value) ? "=" + value : "-");
+    } else if (line.HasInlineValue()) {
+      seen.push_back("(inline)");
+    }
+  }
+  return seen;
+}
+
+TEST(CommandLine, ValuesAfterEqualsOrAsTheNextArgument) {
+  struct Case {
+    std::vector<const char*> args;
+    std::vector<std::string> seen;
+  };
+  const std::vector<std::string> takes = {"--file", "--date"};
+  const Case cases[] = {
+      {{}, {}},
+      {{"--file", "a.cfg", "--desktop"}, {"--file", "=a.cfg", "--desktop"}},
+      {{"--file=a.cfg"}, {"--file", "=a.cfg"}},
+      {{"--file="}, {"--file", "="}},                       // an empty value, given
+      {{"--file"}, {"--file", "-"}},                        // none at the end
+      {{"--file", "--desktop"}, {"--file", "=--desktop"}},  // the next argument, whatever it is
+      {{"--desktop=yes"}, {"--desktop", "(inline)"}},       // a value where none belongs shows
+      {{"-h", "x=y"}, {"-h", "x=y"}},                       // only options split at '='
+      {{"--date=1993-06-10=x"}, {"--date", "=1993-06-10=x"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Walk(c.args, takes), c.seen) << (c.args.empty() ? "" : c.args[0]);
+}
+
+TEST(CommandLine, UsageErrorsAreWordedAlike) {
+  EXPECT_EQ(UsageErrorText("qvsetup", "unknown option '--x'"),
+            "qvsetup: unknown option '--x'\nTry 'qvsetup --help' for more information.\n");
+}
+
+TEST(SetupOptions, Table) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string record_path;
+    bool desktop;
+    std::string error;  // a part of it; empty when none
+  };
+  const Case cases[] = {
+      {{}, "", false, ""},
+      {{"--file", "anna.cfg"}, "anna.cfg", false, ""},
+      {{"--file=anna.cfg", "--desktop"}, "anna.cfg", true, ""},
+      {{"--desktop"}, "", true, ""},
+      {{"--file"}, "", false, "option --file needs a file name"},
+      {{"--file="}, "", false, "option --file needs a file name"},
+      {{"--desktop=1"}, "", false, "unknown option '--desktop=1'"},
+      {{"--bogus"}, "", false, "unknown option '--bogus'"},
+      {{"anna.cfg"}, "", false, "unknown option 'anna.cfg'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = c.args;
+    argv.insert(argv.begin(), "qvsetup");
+    const ParsedSetupOptions p = ParseSetupOptions(static_cast<int>(argv.size()), argv.data());
+    const std::string name = c.args.empty() ? "(none)" : c.args[0];
+    if (c.error.empty()) {
+      EXPECT_EQ(p.error, "") << name;
+      EXPECT_EQ(p.options.record_path, c.record_path) << name;
+      EXPECT_EQ(p.options.desktop, c.desktop) << name;
+    } else {
+      EXPECT_NE(p.error.find(c.error), std::string::npos) << name << ": " << p.error;
+    }
+  }
+  const char* help[] = {"qvsetup", "--desktop", "-h", "--bogus"};
+  EXPECT_TRUE(ParseSetupOptions(4, help).options.help) << "help ends the reading";
+  const char* version[] = {"qvsetup", "--version"};
+  EXPECT_TRUE(ParseSetupOptions(2, version).options.version);
+}
+
+}  // namespace
+}  // namespace qv
