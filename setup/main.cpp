@@ -39,9 +39,15 @@ constexpr const char* kUsage =
 // Writes a text for the user to stdout; a failed write is said on stderr.
 int Say(const std::string& text) { return qv::WriteOutput(text, stdout, stderr, "qvsetup"); }
 
-qv::SetupFiles RecordFileServices(const std::string& path) {
+// The record file services; why a write failed is kept in `reason`, to be
+// said on stderr once the terminal is back.
+qv::SetupFiles RecordFileServices(const std::string& path, std::string& reason) {
   qv::SetupFiles files;
-  files.write_record = [path](std::string_view text) { return qv::WriteBirthRecord(text, path); };
+  files.write_record = [path, &reason](std::string_view text) {
+    const qv::WriteResult written = qv::WriteBirthRecord(text, path);
+    reason = written.reason;
+    return written.error;
+  };
   files.get_dir = [] { return qv::GetDir(); };
   files.fsearch = [](std::string_view name, std::string_view dirs) { return qv::FSearch(name, dirs); };
   files.record_name = path;
@@ -56,7 +62,7 @@ int UsageError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string record_path = qv::kRecordFileName;
+  std::string record_path;  // --file; else QV_CYC.CFG in the current (or data) folder
   bool desktop = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -78,14 +84,12 @@ int main(int argc, char** argv) {
     record_path = value;
   }
   if (desktop) {
-    if (const std::string problem = qv::EnterDesktopDataFolder("qvsetup"); !problem.empty()) {
+    if (const std::string problem = qv::EnterDesktopDataFolder("qvsetup", {&record_path}); !problem.empty()) {
       std::fprintf(stderr, "%s\n", problem.c_str());
       return 1;
     }
   }
-
-  // Temp files that a killed earlier run left beside the record go first.
-  qv::RemoveStaleTempFiles(record_path, qv::kRecordSize);
+  if (record_path.empty()) record_path = qv::kRecordFileName;
 
   std::string problem;
   std::unique_ptr<qv::Terminal> terminal = qv::Terminal::Open("qvsetup", problem);
@@ -117,11 +121,13 @@ int main(int argc, char** argv) {
   qv::Console console(keys, control, shown);
 
   qv::SetupDevices devices{&console, &speaker, &clock, &control};
-  const int code = qv::RunSetup(devices, RecordFileServices(record_path));
+  std::string write_failure;
+  const int code = qv::RunSetup(devices, RecordFileServices(record_path, write_failure));
   speaker.NoSound();
   // A message the window shows last (a failed write) stays until it is read.
   if (screen && !control.Aborted()) screen->WaitWhileUnread();
   terminal.reset();  // puts the terminal back
   if (!control.Message().empty()) std::fprintf(stderr, "%s\n", control.Message().c_str());
+  if (!write_failure.empty()) std::fprintf(stderr, "qvsetup: cannot write %s: %s\n", record_path.c_str(), write_failure.c_str());
   return code;
 }

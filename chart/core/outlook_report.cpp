@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -369,6 +370,17 @@ std::vector<CalendarEntry> CriticalDayEntries(const PersonOutlook& person) {
                     ", born " + Cp437ToUtf8(c.captions.birth_date_line) + ", is " +
                     GroupedDays(day.days_alive) + " days old.";
     entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+std::vector<CalendarEntry> CriticalDayEntries(const std::vector<const PersonOutlook*>& people) {
+  std::vector<CalendarEntry> entries;
+  std::set<std::string> uids;
+  for (const PersonOutlook* person : people) {
+    for (CalendarEntry& e : CriticalDayEntries(*person)) {
+      if (uids.insert(e.uid).second) entries.push_back(std::move(e));
+    }
   }
   return entries;
 }

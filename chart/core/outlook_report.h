@@ -77,5 +77,8 @@ struct CalendarEntry {
   std::string description;  // UTF-8
 };
 std::vector<CalendarEntry> CriticalDayEntries(const PersonOutlook& person);
+// The entries of several people, person by person. A person given twice
+// (the same birth date and name) is in them once: one event for one UID.
+std::vector<CalendarEntry> CriticalDayEntries(const std::vector<const PersonOutlook*>& people);
 
 }  // namespace qv

@@ -15,6 +15,9 @@ namespace qv {
 
 namespace {
 
+// Ten years of critical days of several people stay far below this.
+constexpr FileWriter kCalendarWriter{"qvchart", uint64_t{64} << 20};
+
 // The critical days of each person into the calendar file. Gives the exit
 // code and the number of events written.
 int WriteCalendar(const OutlookReport& report, const std::vector<const PersonOutlook*>& people, std::FILE* err,
@@ -22,11 +25,9 @@ int WriteCalendar(const OutlookReport& report, const std::vector<const PersonOut
   CalendarDocument doc;
   doc.product = "-//Quorvale//qvchart " QV_VERSION_TEXT "//EN";
   doc.stamp = report.stamp;
-  for (const PersonOutlook* person : people) {
-    for (CalendarEntry& e : CriticalDayEntries(*person)) {
-      doc.events.push_back({e.date.year, e.date.month, e.date.day, std::move(e.uid), std::move(e.summary),
-                            std::move(e.description)});
-    }
+  for (CalendarEntry& e : CriticalDayEntries(people)) {
+    doc.events.push_back({e.date.year, e.date.month, e.date.day, std::move(e.uid), std::move(e.summary),
+                          std::move(e.description)});
   }
   std::string error;
   CalendarModule* module = LoadCalendarModule(&error);
@@ -39,7 +40,8 @@ int WriteCalendar(const OutlookReport& report, const std::vector<const PersonOut
     std::fprintf(err, "qvchart: cannot make the calendar: %s\n", error.c_str());
     return 1;
   }
-  if (const WriteResult written_file = ReplaceFile(report.ics_path, text); written_file.error != 0) {
+  if (const WriteResult written_file = ReplaceFile(report.ics_path, text, kCalendarWriter);
+      written_file.error != 0) {
     std::fprintf(err, "qvchart: cannot write %s: %s\n", report.ics_path.c_str(), written_file.reason.c_str());
     return 2;
   }
@@ -52,9 +54,7 @@ int WriteCalendar(const OutlookReport& report, const std::vector<const PersonOut
 std::optional<ChartData> LoadCompareChart(RecordSource& record, const Date& today, std::FILE* err) {
   ChartLoad load = LoadChart(record, today);
   if (load.status == ChartLoad::Status::kOk) return std::move(load.data);
-  if (load.status == ChartLoad::Status::kFailed) {
-    std::fprintf(err, "qvchart: the record to compare with, %s, cannot be used:\n", record.Name().c_str());
-  }
+  std::fprintf(err, "qvchart: the record to compare with, %s, cannot be used:\n", record.Name().c_str());
   ReportLoadFailure(load, record, err);
   return std::nullopt;
 }
