@@ -240,8 +240,8 @@ Followed FollowLinks(std::string path) {
     struct stat st{};
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {path, {}};
     if (UnsafeLink(path, st)) {
-      return {path, "it is a link of another user's in a folder that everyone may write to (" + FolderOf(path) +
-                        "); such links are not followed"};
+      return {path, "it is another user's link in a sticky folder that everyone may write to; such links are not "
+                    "followed"};
     }
     std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
     const ssize_t n = readlink(path.c_str(), target.data(), target.size() - 1);
