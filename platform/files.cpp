@@ -8,13 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-#include <ctime>
-
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -291,7 +290,8 @@ std::string RandomPart() {
     static uint64_t count = 0;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    uint64_t x = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 32) ^ ++count * 0x9E3779B97F4A7C15u;
+    uint64_t x = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 32) ^
+                 ++count * 0x9E3779B97F4A7C15u;
     for (unsigned char& b : bytes) {
       x ^= x >> 29;
       x *= 0xBF58476D1CE4E5B9u;

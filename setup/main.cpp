@@ -128,6 +128,8 @@ int main(int argc, char** argv) {
   if (screen && !control.Aborted()) screen->WaitWhileUnread();
   terminal.reset();  // puts the terminal back
   if (!control.Message().empty()) std::fprintf(stderr, "%s\n", control.Message().c_str());
-  if (!write_failure.empty()) std::fprintf(stderr, "qvsetup: cannot write %s: %s\n", record_path.c_str(), write_failure.c_str());
+  if (!write_failure.empty()) {
+    std::fprintf(stderr, "qvsetup: cannot write %s: %s\n", record_path.c_str(), write_failure.c_str());
+  }
   return code;
 }

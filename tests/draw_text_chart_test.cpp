@@ -141,7 +141,9 @@ TEST_F(TextChart, ControlBytesOfANameAreItsGlyphsNotCursorMoves) {
   ASSERT_GT(at, 0);
   Draw(ComputeChartFromRecord("05051960x" + name, MakeDate(1993, 6, 10)).data);
   std::string drawn_name;
-  for (int x = at; x < at + static_cast<int>(name.size()); ++x) drawn_name.push_back(static_cast<char>(console_.At(x, 7).ch));
+  for (int x = at; x < at + static_cast<int>(name.size()); ++x) {
+    drawn_name.push_back(static_cast<char>(console_.At(x, 7).ch));
+  }
   EXPECT_EQ(drawn_name, name);
   int differing = 0;
   for (int y = 1; y <= kConsoleRows; ++y)
