@@ -233,24 +233,54 @@ bool ShowsInTerminal(qv::ChartShow show) {
   return !qv::DisplayNamed() && isatty(0) && isatty(1);
 }
 
+// Every record the run reads: the person's and those to compare with.
+std::vector<std::string> RecordsRead(const qv::ChartOptions& options, const qv::RecordFile& record) {
+  std::vector<std::string> records{record.Name()};
+  records.insert(records.end(), options.compare_paths.begin(), options.compare_paths.end());
+  return records;
+}
+
+// The files the run writes may not be any of the records it reads: the
+// picture and the calendar file are refused when they name one, by any
+// path or link. Gives what is wrong, or nothing.
+std::string OutputOverRecord(const qv::ChartOptions& options, const std::vector<std::string>& records) {
+  struct Output {
+    const std::string& path;
+    const char* option;
+    const char* what;
+  };
+  for (const Output& out : {Output{options.snapshot_path, "--snapshot", "picture"},
+                            Output{options.ics_path, "--ics", "calendar"}}) {
+    if (out.path.empty()) continue;
+    if (const std::string record = qv::RecordNamedBy(out.path, records); !record.empty()) {
+      return std::string("the ") + out.what + " would overwrite the record " + record + "; give " + out.option +
+             " another file";
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const qv::ParsedOptions parsed = qv::ParseChartOptions(argc, argv);
+  qv::ParsedOptions parsed = qv::ParseChartOptions(argc, argv);
   if (!parsed.error.empty()) return UsageError(parsed.error);
-  const qv::ChartOptions& options = parsed.options;
+  qv::ChartOptions& options = parsed.options;
   if (options.help) return qv::WriteOutput(qv::kChartUsage, stdout, stderr);
   if (options.version) return qv::WriteOutput(std::string("qvchart (Quorvale) ") + qv::kVersion + "\n", stdout, stderr);
   if (options.desktop) {
-    if (const std::string problem = qv::EnterDesktopDataFolder("qvchart"); !problem.empty()) {
+    // Files named on the command line stay those of the shell's folder.
+    std::vector<std::string*> named{&options.record_path, &options.snapshot_path, &options.ics_path};
+    for (std::string& path : options.compare_paths) named.push_back(&path);
+    if (const std::string problem = qv::EnterDesktopDataFolder("qvchart", named); !problem.empty()) {
       std::fprintf(stderr, "%s\n", problem.c_str());
       return 1;
     }
   }
 
   qv::RecordFile record(options.record_path.empty() ? qv::kRecordFileName : options.record_path);
-  if (!options.snapshot_path.empty() && qv::SameFile(options.snapshot_path, record.Name()))
-    return UsageError("the picture would overwrite the record " + record.Name() + "; give --snapshot another file");
+  if (const std::string problem = OutputOverRecord(options, RecordsRead(options, record)); !problem.empty())
+    return UsageError(problem);
   const qv::Date today = qv::RealClock(options.date).GetDate();
   if (options.days > 0 && !qv::OutlookFits(today, options.days)) {
     return UsageError("the outlook of " + std::to_string(options.days) + " days from " + qv::IsoDate(today) +

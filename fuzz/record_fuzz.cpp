@@ -1,14 +1,25 @@
-// Feeds arbitrary bytes to the record reader as a file image, and to the
-// field conversion, the split and the whole chart computation.
+// Feeds arbitrary bytes to the record reader as a file image, to the field
+// conversion, the split and the whole chart computation; to the days ahead
+// (a start day and a count of days taken from the bytes) with their table,
+// text, JSON and calendar entries, alone and with a second person; and to
+// the chart program's command line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chart/core/calendar.h"
 #include "chart/core/compute.h"
+#include "chart/core/outlook.h"
+#include "chart/core/outlook_report.h"
 #include "chart/core/report.h"
+#include "chart/draw/text_outlook.h"
+#include "chart/run/options.h"
 #include "common/cp437.h"
 #include "common/record.h"
 
@@ -16,6 +27,97 @@ namespace {
 
 void Check(bool ok) {
   if (!ok) std::abort();
+}
+
+// The characters of a UTF-8 text, when each has a code page 437 byte (as
+// every text made from a record has).
+std::size_t Characters(const std::string& utf8) {
+  const auto bytes = qv::Utf8ToCp437(utf8);
+  Check(bytes.has_value());
+  return bytes->size();
+}
+
+void CheckOutlook(const qv::PersonOutlook& p, const qv::Date& start, int days) {
+  const qv::Outlook& o = p.outlook;
+  Check(static_cast<int>(o.days.size()) == days);
+  Check(o.days.front().date == start);
+  int critical = 0;
+  for (std::size_t i = 0; i < o.days.size(); ++i) {
+    if (i > 0) Check(o.days[i].date == qv::NextDay(o.days[i - 1].date));
+    critical += o.days[i].critical > 0;
+  }
+  Check(o.singles + o.doubles + o.triples == critical);
+  if (o.next_triple) Check(o.next_triple->critical == 3);
+  // One event a critical day, each with a UID of its own; the same person
+  // twice gives the same events.
+  const std::vector<qv::CalendarEntry> entries = qv::CriticalDayEntries(p);
+  Check(static_cast<int>(entries.size()) == critical);
+  std::set<std::string> uids;
+  for (const qv::CalendarEntry& e : entries) {
+    Check(uids.insert(e.uid).second);
+    Characters(e.summary);
+    Characters(e.description);
+  }
+  Check(qv::CriticalDayEntries({&p, &p}).size() == entries.size());
+}
+
+// The days ahead of the record texts `first` (and `second`, when it makes a
+// chart) from the day and for the count the first bytes give.
+void FuzzOutlook(std::string_view bytes) {
+  if (bytes.size() < 5) return;
+  const auto b = [&bytes](std::size_t i) { return static_cast<uint8_t>(bytes[i]); };
+  const int count = b(0) | b(1) << 8;
+  // Mostly the outlook page's lengths, now and then the reports' whole range.
+  const int days = 1 + ((b(0) & 15) == 15 ? count % qv::kOutlookDaysMax : count % qv::kOutlookPageDaysMax);
+  const int64_t first_day = qv::DayNumber(1, 1, 1), last_day = qv::DayNumber(9999, 12, 31);
+  const int64_t pick = b(2) | b(3) << 8 | b(4) << 16;
+  // The start day near the end of the calendar too, where the outlook ends.
+  const int64_t day = (b(2) & 1) ? last_day - pick % 8000 : first_day + pick % (last_day - first_day + 1);
+  const qv::Date start = qv::DateFromDayNumber(day);
+  const std::string_view rest = bytes.substr(5);
+  const std::string_view first = rest.substr(0, qv::kRecordTextMax);
+  const std::string_view second = rest.size() > qv::kRecordTextMax ? rest.substr(qv::kRecordTextMax) : "";
+
+  const qv::ChartOutcome a = qv::ComputeChartFromRecord(first, start);
+  if (!a.ok || !qv::OutlookFits(start, days)) return;
+  const qv::ChartOutcome other = qv::ComputeChartFromRecord(second.substr(0, qv::kRecordTextMax), start);
+  const qv::ChartData* b_chart = other.ok ? &other.data : nullptr;
+
+  const qv::Outlooks outlooks = qv::OutlooksOf(a.data, b_chart, days);
+  CheckOutlook(outlooks.first, start, days);
+  if (outlooks.second) CheckOutlook(*outlooks.second, start, days);
+  for (const qv::OutlookRow& row : qv::OutlookTable(outlooks.first, outlooks.Second())) {
+    Check(Characters(row.text) <= 80);
+  }
+  Check(!qv::FormatOutlookReport(outlooks.first, outlooks.Second()).empty());
+  Check(nlohmann::json::accept(qv::FormatOutlookJson(outlooks.first, outlooks.Second())));
+  Check(qv::MakeTextOutlook(outlooks.first, outlooks.Second()).Pages() >= 1);
+  if (b_chart) {
+    const qv::InStep step = qv::ComputeInStep(a.data.rhythms, b_chart->rhythms);
+    for (int percent : step.percent) Check(percent >= 0 && percent <= 100);
+    Check(step.mean >= 0 && step.mean <= 100);
+    Check(!qv::FormatCompareReport(a.data, *b_chart).empty());
+    Check(nlohmann::json::accept(qv::FormatCompareJson(a.data, *b_chart)));
+  }
+}
+
+// The bytes as the chart program's arguments, split at zero bytes.
+void FuzzCommandLine(std::string_view bytes) {
+  std::vector<std::string> args{"qvchart"};
+  for (std::size_t at = 0; at <= bytes.size() && args.size() < 12;) {
+    const std::size_t end = std::min(bytes.find('\0', at), bytes.size());
+    args.emplace_back(bytes.substr(at, end - at));
+    at = end + 1;
+  }
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  const qv::ParsedOptions parsed = qv::ParseChartOptions(static_cast<int>(argv.size()), argv.data());
+  if (!parsed.error.empty()) return;
+  const qv::ChartOptions& o = parsed.options;
+  if (o.help || o.version) return;
+  if (o.outlook) Check(o.days >= qv::kOutlookPageDaysMin && o.days <= qv::kOutlookPageDaysMax);
+  if (!o.outlook) Check(o.days == 0 || (o.days >= qv::kOutlookDaysMin && o.days <= qv::kOutlookDaysMax));
+  if (!o.ics_path.empty()) Check(o.days > 0 && o.snapshot_path.empty());
 }
 
 }  // namespace
@@ -54,6 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
+
+  FuzzOutlook(bytes);
+  FuzzCommandLine(bytes);
 
   // Record bytes survive a trip through a record.
   const qv::RecordBytes rec = qv::RecordBytesFromText(bytes);

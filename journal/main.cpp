@@ -56,13 +56,14 @@ std::unique_ptr<qv::SqliteJournalStore> OpenJournal(const std::string& path, qv:
 int main(int argc, char** argv) {
   const qv::ParsedJournalOptions parsed = qv::ParseJournalOptions(argc, argv);
   if (!parsed.error.empty()) return UsageError(parsed.error);
-  const qv::JournalOptions& options = parsed.options;
+  qv::JournalOptions options = parsed.options;
   if (options.help) return qv::WriteOutput(qv::kJournalUsage, stdout, stderr, "qvjournal");
   if (options.version) {
     return qv::WriteOutput(std::string("qvjournal (Quorvale) ") + qv::kVersion + "\n", stdout, stderr, "qvjournal");
   }
   if (options.desktop) {
-    if (const std::string problem = qv::EnterDesktopDataFolder("qvjournal"); !problem.empty()) {
+    // A record named on the command line stays the shell's folder's.
+    if (const std::string problem = qv::EnterDesktopDataFolder("qvjournal", {&options.record_path}); !problem.empty()) {
       std::fprintf(stderr, "%s\n", problem.c_str());
       return 1;
     }

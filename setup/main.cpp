@@ -20,9 +20,15 @@ namespace {
 // Writes a text for the user to stdout; a failed write is said on stderr.
 int Say(const std::string& text) { return qv::WriteOutput(text, stdout, stderr, "qvsetup"); }
 
-qv::SetupFiles RecordFileServices(const std::string& path) {
+// The record file services; why a write failed is kept in `reason`, to be
+// said on stderr once the terminal is back.
+qv::SetupFiles RecordFileServices(const std::string& path, std::string& reason) {
   qv::SetupFiles files;
-  files.write_record = [path](std::string_view text) { return qv::WriteBirthRecord(text, path); };
+  files.write_record = [path, &reason](std::string_view text) {
+    const qv::WriteResult written = qv::WriteBirthRecord(text, path);
+    reason = written.reason;
+    return written.error;
+  };
   files.get_dir = [] { return qv::GetDir(); };
   files.fsearch = [](std::string_view name, std::string_view dirs) { return qv::FSearch(name, dirs); };
   files.record_name = path;
@@ -42,17 +48,15 @@ int main(int argc, char** argv) {
   const qv::SetupOptions& options = parsed.options;
   if (options.help) return Say(qv::kSetupUsage);
   if (options.version) return Say(std::string("qvsetup (Quorvale) ") + qv::kVersion + "\n");
-  const std::string record_path = options.record_path.empty() ? qv::kRecordFileName : options.record_path;
+  std::string record_path = options.record_path;  // else QV_CYC.CFG in the current (or data) folder
   const bool desktop = options.desktop;
   if (desktop) {
-    if (const std::string problem = qv::EnterDesktopDataFolder("qvsetup"); !problem.empty()) {
+    if (const std::string problem = qv::EnterDesktopDataFolder("qvsetup", {&record_path}); !problem.empty()) {
       std::fprintf(stderr, "%s\n", problem.c_str());
       return 1;
     }
   }
-
-  // Temp files that a killed earlier run left beside the record go first.
-  qv::RemoveStaleTempFiles(record_path, qv::kRecordSize);
+  if (record_path.empty()) record_path = qv::kRecordFileName;
 
   std::string problem;
   std::unique_ptr<qv::FormHost> host =
@@ -61,5 +65,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }
-  return host->Finish(qv::RunSetup(host->Devices(), RecordFileServices(record_path)));
+  std::string write_failure;
+  const int code = host->Finish(qv::RunSetup(host->Devices(), RecordFileServices(record_path, write_failure)));
+  if (!write_failure.empty()) {
+    std::fprintf(stderr, "qvsetup: cannot write %s: %s\n", record_path.c_str(), write_failure.c_str());
+  }
+  return code;
 }

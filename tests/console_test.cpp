@@ -77,6 +77,21 @@ TEST_F(ConsoleTest, WritingColumn80WrapsAtOnce) {
   EXPECT_EQ(con_.WhereY(), 11);
 }
 
+// Texts of the user's are written byte for byte: a control byte fills a
+// cell with its code page 437 symbol where Write would move the cursor.
+TEST_F(ConsoleTest, WriteGlyphsPutsControlBytesInCells) {
+  for (const char control : {'\b', '\r', '\n', '\a', '\0', '\x1b'}) {
+    con_.ClrScr();
+    con_.GotoXY(10, 5);
+    con_.WriteGlyphs(std::string("A") + control + "B");
+    EXPECT_EQ(con_.At(10, 5).ch, 'A') << int(control);
+    EXPECT_EQ(con_.At(11, 5).ch, static_cast<uint8_t>(control)) << int(control);
+    EXPECT_EQ(con_.At(12, 5).ch, 'B') << int(control);
+    EXPECT_EQ(con_.WhereX(), 13) << int(control);
+    EXPECT_EQ(con_.WhereY(), 5) << int(control);
+  }
+}
+
 TEST_F(ConsoleTest, BelowRow25TheScreenScrollsInCurrentAttribute) {
   con_.GotoXY(1, 1);
   con_.Write("top");

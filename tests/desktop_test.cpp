@@ -134,11 +134,43 @@ TEST_F(ProgramRun, AFolderThatCannotBeMadeIsAClearFailure) {
   }
 }
 
-TEST_F(ProgramRun, TheSetupProgramWithoutATerminalOrADisplaySaysWhyAndWritesNothing) {
+TEST_F(ProgramRun, TheSetupProgramWithoutATerminalOrADisplaySaysWhyAndTouchesNothing) {
+  WriteRecord(dir_ / "QV_CYC.CFG.backup", "05051960xSample Name");
+  WriteRecord(dir_ / "QV_CYC.CFG.2024v1", "05051960xSample Name");
   const Result r = Run(QVSETUP_PATH, "");
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("terminal"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir_ / "QV_CYC.CFG"));
+  EXPECT_TRUE(fs::exists(dir_ / "QV_CYC.CFG.backup"));
+  EXPECT_TRUE(fs::exists(dir_ / "QV_CYC.CFG.2024v1"));
+}
+
+// With --desktop only the record moves: files named on the command line by
+// a relative path are those of the shell's folder.
+TEST_F(ProgramRun, FilesNamedWithTheDesktopOptionAreTheShellsFiles) {
+  const fs::path data = dir_ / "data";
+  const std::string env = "XDG_DATA_HOME='" + data.string() + "'";
+  fs::create_directories(data / "quorvale");
+  WriteRecord(data / "quorvale" / "QV_CYC.CFG", "05051960xSample Name");
+  fs::create_directory(dir_ / "people");
+  WriteRecord(dir_ / "people" / "anna.cfg", "03141971xAnna Example");
+  Result r = Run(QVCHART_PATH, "--desktop --report --file people/anna.cfg --date 1993-06-10", env);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("Anna Example"), std::string::npos) << r.out;
+  r = Run(QVCHART_PATH, "--desktop --report --compare people/anna.cfg --date 1993-06-10", env);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("Sample Name"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Anna Example"), std::string::npos) << r.out;
+  r = Run(QVCHART_PATH, "--desktop --snapshot chart.png --date 1993-06-10", env);
+  EXPECT_EQ(r.code, 0) << r.err;
+  r = Run(QVCHART_PATH, "--desktop --ics people/critical.ics --days 31 --date 1993-06-10", env);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ / "chart.png"));
+  EXPECT_TRUE(fs::exists(dir_ / "people" / "critical.ics"));
+  EXPECT_FALSE(fs::exists(data / "quorvale" / "chart.png"));
+  r = Run(QVCHART_PATH, "--desktop --report --file nobody.cfg", env);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("no " + (fs::canonical(dir_) / "nobody.cfg").string() + ";"), std::string::npos) << r.err;
 }
 
 TEST_F(ProgramRun, TheJournalWithoutATerminalOrADisplaySaysWhyAndKeepsNothing) {

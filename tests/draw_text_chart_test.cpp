@@ -4,6 +4,7 @@
 #include <string>
 
 #include "chart/core/captions.h"
+#include "chart/core/compute.h"
 #include "chart/core/rhythm.h"
 #include "chart/core/text_layout.h"
 #include "chart/draw/text_chart.h"
@@ -124,6 +125,34 @@ TEST_F(TextChart, TheGlowRecoloursTheHeadingAndTheLettersOnly) {
   EXPECT_EQ(changed, 15 + 3);  // " Quorvale v2.2 " and P, E, I
   EXPECT_EQ(console_.WhereX(), before.WhereX());
   EXPECT_EQ(console_.WhereY(), before.WhereY());
+}
+
+// Control bytes in a name (BS, CR, LF, BEL, NUL, ESC) are the name's
+// characters: each fills its own cell, as its code page 437 symbol, and
+// the screen around it is the same as for a name of plain letters.
+TEST_F(TextChart, ControlBytesOfANameAreItsGlyphsNotCursorMoves) {
+  const std::string controls("\b\r\n\a\0\x1b", 6);
+  const std::string plain_name = "AxBxCxDxExFxG";
+  std::string name = plain_name;
+  for (size_t i = 0; i < controls.size(); ++i) name[2 * i + 1] = controls[i];
+  Draw(ComputeChartFromRecord("05051960x" + plain_name, MakeDate(1993, 6, 10)).data);
+  const Console plain = console_;
+  const int at = Find(7, plain_name);
+  ASSERT_GT(at, 0);
+  Draw(ComputeChartFromRecord("05051960x" + name, MakeDate(1993, 6, 10)).data);
+  std::string drawn_name;
+  for (int x = at; x < at + static_cast<int>(name.size()); ++x) {
+    drawn_name.push_back(static_cast<char>(console_.At(x, 7).ch));
+  }
+  EXPECT_EQ(drawn_name, name);
+  int differing = 0;
+  for (int y = 1; y <= kConsoleRows; ++y)
+    for (int x = 1; x <= kConsoleCols; ++x) {
+      if (console_.At(x, y) == plain.At(x, y)) continue;
+      ++differing;
+      EXPECT_EQ(y, 7) << x << "," << y << ": only the name's own cells differ";
+    }
+  EXPECT_EQ(differing, static_cast<int>(controls.size()));
 }
 
 TEST(TextChartColours, PaletteValuesShowAsTheirTextColours) {

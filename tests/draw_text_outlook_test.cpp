@@ -1,6 +1,7 @@
 // The days ahead as a text screen: the pages, the rows, their colours.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,38 @@ TEST(TextOutlook, AScreenOfColouredColumnsAndMarkedCriticalDays) {
   // The last page asks for the key that ends it.
   DrawTextOutlookPage(con, t, 1);
   EXPECT_NE(con.RowText(25).find("Press <ANY KEY> to exit Quorvale"), std::string::npos);
+}
+
+// Control bytes in a name show as their symbols in the title, never as
+// cursor moves: the page is the same as for a name of plain letters but for
+// those cells.
+TEST(TextOutlook, ControlBytesOfANameAreItsGlyphsNotCursorMoves) {
+  const std::string controls("\b\r\n\a\0\x1b", 6);
+  const std::string plain_name = "AxBxCxDxExFxG";
+  std::string name = plain_name;
+  for (size_t i = 0; i < controls.size(); ++i) name[2 * i + 1] = controls[i];
+  auto page = [](const std::string& who) {
+    const ChartData chart = ComputeChartFromRecord("05051960x" + who, MakeDate(1993, 6, 10)).data;
+    auto keys = std::make_unique<ScriptedKeyboard>();
+    auto control = std::make_unique<ProgramControl>();
+    Console con(*keys, *control);
+    DrawTextOutlookPage(con, MakeTextOutlook(PersonOutlook{chart, ComputeOutlook(chart, 31)}), 0);
+    std::vector<Cell> cells;
+    for (int y = 1; y <= kConsoleRows; ++y)
+      for (int x = 1; x <= kConsoleCols; ++x) cells.push_back(con.At(x, y));
+    return cells;
+  };
+  const std::vector<Cell> plain = page(plain_name), shown = page(name);
+  int differing = 0;
+  std::string glyphs;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    if (plain[i] == shown[i]) continue;
+    ++differing;
+    EXPECT_EQ(i / kConsoleCols + 1, 2u) << "cell " << i << ": only the title's name cells differ";
+    glyphs.push_back(static_cast<char>(shown[i].ch));
+  }
+  EXPECT_EQ(glyphs, controls);
+  EXPECT_EQ(differing, static_cast<int>(controls.size()));
 }
 
 TEST(TextOutlook, BothPeoplesMarksAreColouredAndTheGlowLeavesTheCursorBe) {

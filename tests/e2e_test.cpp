@@ -110,11 +110,12 @@ TEST_F(QvchartRun, DamagedRecordFiles) {
   for (const Case& c : cases) {
     Record(c.image);
     chmod((dir_ / "QV_CYC.CFG").c_str(), c.read_only ? 0444 : 0644);
-    for (const char* mode : {"--json", "--report"}) {
+    for (const char* mode : {"--json", "--report", "--snapshot o.png", "--outlook --snapshot o.png"}) {
       const RunResult r = Chart(std::string(mode) + " --date 1993-06-10");
       EXPECT_EQ(r.code, c.code) << c.what << " " << mode;
       EXPECT_EQ(r.err.substr(0, c.err_start.size()), c.err_start) << c.what << " " << mode;
       EXPECT_EQ(r.out, "") << c.what << " " << mode << ": the output holds a whole report or nothing";
+      EXPECT_FALSE(fs::exists(dir_ / "o.png")) << c.what << " " << mode;
     }
   }
 }
@@ -185,8 +186,10 @@ TEST_F(QvchartRun, WithoutItsWindowModuleTheChartEndsWithTheGraphicsError) {
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(Slurp(dir_ / "out.txt"), "Graphics init error: Graphics hardware not detected\n");
-  EXPECT_NE(Slurp(dir_ / "err.txt").find("--snapshot"), std::string::npos);
+  EXPECT_EQ(Slurp(dir_ / "out.txt"), "") << "errors go to stderr";
+  const std::string err = Slurp(dir_ / "err.txt");
+  EXPECT_EQ(err.rfind("Graphics init error: Graphics hardware not detected\n", 0), 0u) << err;
+  EXPECT_NE(err.find("--snapshot"), std::string::npos);
   // The report modes never need it.
   const std::string json = "cd '" + dir_.string() + "' && QV_MODULE_DIR=/nonexistent '" QVCHART_PATH
                            "' --json --date 1993-06-10 >out.txt 2>err.txt";
@@ -342,8 +345,10 @@ TEST_F(QvchartRun, WrongOutlookValuesEndWithTwo) {
       {"--days 5", "--days needs"},
       {"--compare QV_CYC.CFG", "--compare needs"},
       {"--json --days 3660 --date 9999-01-01", "past 9999-12-31"},
-      {"--json --compare missing.cfg", "no missing.cfg"},
-      {"--outlook --compare missing.cfg --snapshot o.png", "no missing.cfg"},
+      {"--json --compare missing.cfg",
+       "the record to compare with, missing.cfg, cannot be used:\nqvchart: no missing.cfg"},
+      {"--outlook --compare missing.cfg --snapshot o.png", "the record to compare with, missing.cfg"},
+      {"--report --compare folder.ics", "the record to compare with, folder.ics"},
       {"--report --days 3 --compare broken.cfg", "broken.cfg"},
       {"--json --compare later.cfg --date 1993-06-10", "The birth date in later.cfg lies after"},
       {"--json --compare short.cfg --date 1993-06-10", "Runtime error 100"},
@@ -629,6 +634,81 @@ TEST_F(FamilyRun, DaysFoundAsTextJsonAndCalendar) {
   ASSERT_EQ(r.code, 0) << r.err;
   const auto all = nlohmann::json::parse(r.out);
   EXPECT_EQ(all["found"].size(), all["find"]["clear_days"].get<size_t>());
+}
+
+// The picture and the calendar file never land on a record the run reads:
+// the person's, the one given with --file, the one to compare with, by any
+// spelling of the path or through a symbolic or hard link.
+TEST_F(QvchartRun, OutputsNeverLandOnARecordTheRunReads) {
+  fs::create_directory(dir_ / "people");
+  const std::string records[] = {"QV_CYC.CFG", "anna.cfg", "people/bob.cfg"};
+  Record(RecordFileImage("05051960xSample Name"));
+  Record(RecordFileImage("03141971xAnna Example"), "anna.cfg");
+  Record(RecordFileImage("07071977xBob Example"), "people/bob.cfg");
+  fs::create_symlink("QV_CYC.CFG", dir_ / "rec.lnk");
+  fs::create_hard_link(dir_ / "QV_CYC.CFG", dir_ / "rec.hard");
+  fs::create_symlink("anna.cfg", dir_ / "anna.lnk");
+  fs::create_hard_link(dir_ / "anna.cfg", dir_ / "anna.hard");
+  fs::create_symlink("people/bob.cfg", dir_ / "bob.lnk");
+  fs::create_hard_link(dir_ / "people" / "bob.cfg", dir_ / "bob.hard");
+  struct Read {
+    const char* args;  // how the run comes to read the record
+    std::vector<std::string> targets;
+  };
+  const Read reads[] = {
+      {"", {"QV_CYC.CFG", "./QV_CYC.CFG", "people/../QV_CYC.CFG", "rec.lnk", "rec.hard"}},
+      {"--compare anna.cfg", {"anna.cfg", "anna.lnk", "anna.hard"}},
+      {"--file people/bob.cfg", {"people/bob.cfg", "bob.lnk", "bob.hard"}},
+  };
+  for (const char* output : {"--ics", "--outlook --snapshot"}) {
+    for (const Read& read : reads) {
+      for (const std::string& target : read.targets) {
+        const std::string args = std::string(read.args) + " " + output + " " + target + " --days 30";
+        const RunResult r = Chart(args);
+        EXPECT_EQ(r.code, 2) << args << "\n" << r.err;
+        EXPECT_NE(r.err.find("would overwrite the record"), std::string::npos) << args << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << args;
+      }
+    }
+  }
+  EXPECT_EQ(Slurp(dir_ / "QV_CYC.CFG"), RecordFileImage("05051960xSample Name"));
+  EXPECT_EQ(Slurp(dir_ / "anna.cfg"), RecordFileImage("03141971xAnna Example"));
+  EXPECT_EQ(Slurp(dir_ / "people" / "bob.cfg"), RecordFileImage("07071977xBob Example"));
+  for (const std::string& record : records) EXPECT_EQ(fs::hard_link_count(dir_ / record), 2u) << record;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "rec.lnk"));
+  // Another file beside them is written as asked.
+  EXPECT_EQ(Chart("--compare anna.cfg --ics people/bob.ics --days 30").code, 0);
+}
+
+// What a killed --ics or --snapshot left behind (the kill that no handler
+// sees) is removed by the next run that writes the same file; nothing else
+// beside it is.
+TEST_F(QvchartRun, LeftoversOfKilledRunsGoWithTheNextRunOfTheSameKind) {
+  Record(RecordFileImage("05051960xSample Name"));
+  const char* ours[] = {".c.ics.qvchart-k1ll3d.tmp", ".o.png.qvchart-k1ll3d.tmp"};
+  const char* theirs[] = {"c.ics.draft1", "c.ics.XXXXXX", "o.png.aB3xY9", ".c.ics.qvsetup-k1ll3d.tmp",
+                          ".other.ics.qvchart-k1ll3d.tmp"};
+  for (const char* name : ours) Record("BEGIN:VCALENDAR\r\n", name);
+  for (const char* name : theirs) Record("a person's file", name);
+  ASSERT_EQ(Chart("--ics c.ics --days 31").code, 0);
+  ASSERT_EQ(Chart("--outlook --snapshot o.png").code, 0);
+  for (const char* name : ours) EXPECT_FALSE(fs::exists(dir_ / name)) << name;
+  for (const char* name : theirs) EXPECT_EQ(Slurp(dir_ / name), "a person's file") << name;
+}
+
+// One person given twice gives each event once: a UID is one event.
+TEST_F(QvchartRun, OnePersonTwiceGivesEachEventOnce) {
+  Record(RecordFileImage("05051960xSample Name"));
+  Record(RecordFileImage("05051960xSample Name"), "copy.cfg");
+  ASSERT_EQ(Chart("--ics one.ics --days 365 --date 1993-06-10").code, 0);
+  const ParsedCalendar one = ParseCalendar(Slurp(dir_ / "one.ics"));
+  for (const char* other : {"QV_CYC.CFG", "copy.cfg"}) {
+    const RunResult r = Chart(std::string("--ics two.ics --days 365 --date 1993-06-10 --compare ") + other);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const ParsedCalendar two = ParseCalendar(Slurp(dir_ / "two.ics"));
+    EXPECT_EQ(two.uids, one.uids) << other;
+    EXPECT_EQ(r.out, "Wrote " + std::to_string(one.uids.size()) + " critical days to two.ics\n");
+  }
 }
 
 TEST_F(QvchartRun, OnlyTheCalendarFileLoadsItsModule) {

@@ -103,6 +103,18 @@ TEST_F(SetupPtyTest, FileOptionWritesTheRecordThere) {
   ASSERT_TRUE(WIFEXITED(lost_status)) << lost_status;
   EXPECT_EQ(WEXITSTATUS(lost_status), 3);
   EXPECT_NE(lost.Output().find("Runtime error 003"), std::string::npos);
+
+  // The current folder removed while the form is open: the same, and why.
+  fs::create_directory(dir_ / "gone");
+  PtyRun gone(dir_ / "gone", QVSETUP_PATH, PtyOptions{});
+  ASSERT_TRUE(gone.WaitFor("Please enter your first & last name"));
+  fs::remove(dir_ / "gone");
+  TypeEntry(gone, "Gone Folder", "05", "05", "1960");
+  const int gone_status = gone.Finish();
+  ASSERT_TRUE(WIFEXITED(gone_status)) << gone_status;
+  EXPECT_EQ(WEXITSTATUS(gone_status), 3);
+  EXPECT_NE(gone.Output().find("Runtime error 003"), std::string::npos);
+  EXPECT_NE(gone.Output().find("qvsetup: cannot write QV_CYC.CFG: no such folder"), std::string::npos);
 }
 
 TEST_F(SetupPtyTest, WrongArgumentsEndWithTwo) {

@@ -45,7 +45,7 @@ class SetupTest : public ::testing::Test {
     record_ = (dir_ / kRecordFileName).string();
     clock_.AddListener(&speaker_);
     // The program's file services, on the record in the test's folder.
-    files_.write_record = [this](std::string_view text) { return WriteBirthRecord(text, record_); };
+    files_.write_record = [this](std::string_view text) { return WriteBirthRecord(text, record_).error; };
     files_.get_dir = [this] { return dir_.string(); };
     files_.fsearch = [](std::string_view name, std::string_view dirs) { return FSearch(name, dirs); };
   }

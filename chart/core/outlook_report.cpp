@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <algorithm>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string_view>

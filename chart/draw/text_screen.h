@@ -10,11 +10,13 @@
 
 namespace qv::text_screen {
 
+// Names and other stored texts may hold control bytes: they show as their
+// symbols, as in the reports, and never move the cursor.
 inline void Put(Console& con, int x, int y, int fg, int bg, std::string_view text) {
   con.GotoXY(x, y);
   con.TextColor(fg);
   con.TextBackground(bg);
-  con.Write(text);
+  con.WriteGlyphs(text);
 }
 
 // The text centred in columns left .. right.

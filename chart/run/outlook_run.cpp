@@ -15,6 +15,9 @@ namespace qv {
 
 namespace {
 
+// Ten years of critical days of several people stay far below this.
+constexpr FileWriter kCalendarWriter{"qvchart", uint64_t{64} << 20};
+
 // The entries into the calendar file. Gives the exit code and the number
 // of events written.
 int WriteCalendar(const OutlookReport& report, std::vector<CalendarEntry> entries, std::FILE* err, size_t* written) {
@@ -36,7 +39,8 @@ int WriteCalendar(const OutlookReport& report, std::vector<CalendarEntry> entrie
     std::fprintf(err, "qvchart: cannot make the calendar: %s\n", error.c_str());
     return 1;
   }
-  if (const WriteResult written_file = ReplaceFile(report.ics_path, text); written_file.error != 0) {
+  if (const WriteResult written_file = ReplaceFile(report.ics_path, text, kCalendarWriter);
+      written_file.error != 0) {
     std::fprintf(err, "qvchart: cannot write %s: %s\n", report.ics_path.c_str(), written_file.reason.c_str());
     return 2;
   }
@@ -49,9 +53,7 @@ int WriteCalendar(const OutlookReport& report, std::vector<CalendarEntry> entrie
 std::optional<ChartData> LoadCompareChart(RecordSource& record, const Date& today, std::FILE* err) {
   ChartLoad load = LoadChart(record, today);
   if (load.status == ChartLoad::Status::kOk) return std::move(load.data);
-  if (load.status == ChartLoad::Status::kFailed) {
-    std::fprintf(err, "qvchart: the record to compare with, %s, cannot be used:\n", record.Name().c_str());
-  }
+  std::fprintf(err, "qvchart: the record to compare with, %s, cannot be used:\n", record.Name().c_str());
   ReportLoadFailure(load, record, err);
   return std::nullopt;
 }

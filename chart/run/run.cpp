@@ -32,14 +32,15 @@ namespace {
 constexpr const char* kWrongVideo1 = "QVCHART.EXE requires either a VGA or EGA graphics driver...";
 constexpr const char* kWrongVideo2 = "Please use the correct Quorvale program for your video driver...";
 
-// Writes a text line at the console's cursor, or as a plain line when the
-// run has no text screen.
+// Writes a text line at the console's cursor, or as a plain line on the
+// error output when the run has no text screen: every such line tells why
+// the run could not go on.
 void Say(ChartDevices& d, std::string_view line) {
   if (d.console) {
     d.console->WriteLn(line);
   } else {
-    std::fprintf(d.out, "%.*s\n", static_cast<int>(line.size()), line.data());
-    std::fflush(d.out);
+    std::fprintf(d.err, "%.*s\n", static_cast<int>(line.size()), line.data());
+    std::fflush(d.err);
   }
 }
 

@@ -25,14 +25,13 @@ class Speaker;
 
 // What one run draws on, sounds through and reads from.
 struct ChartDevices {
-  Console* console = nullptr;  // the text screen; null: texts go to `out` as lines
+  Console* console = nullptr;  // the text screen; null: its lines go to `err`
   Keyboard* keys = nullptr;
   Clock* clock = nullptr;
   Speaker* speaker = nullptr;
   Graph* graph = nullptr;
   RecordSource* record = nullptr;
   ProgramControl* control = nullptr;
-  std::FILE* out = stdout;
   std::FILE* err = stderr;
   // Set: the run hands the finished picture (the graphics device with its
   // visual page) to it instead of waiting for the final key, and takes no

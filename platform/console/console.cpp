@@ -118,6 +118,13 @@ void Console::Write(std::string_view text) {
   Show();
 }
 
+void Console::WriteGlyphs(std::string_view text) {
+  CheckBreak();
+  if (control_.Aborted()) return;
+  for (char c : text) PutChar(static_cast<uint8_t>(c));
+  Show();
+}
+
 void Console::WriteLn(std::string_view text) {
   Write(text);
   if (control_.Aborted()) return;

@@ -74,6 +74,10 @@ class Console {
   int WhereY() const { return y_; }
   // Characters in code page 437; CR, LF, BS and BEL act as controls.
   void Write(std::string_view text);
+  // Every byte a character cell, control bytes too: they show as their code
+  // page 437 symbols (BS as a bullet in a box), never move the cursor. For
+  // texts that come from the user, such as a name.
+  void WriteGlyphs(std::string_view text);
   void WriteLn(std::string_view text = {});
   // Line input at the cursor: at most 126 characters, Backspace, Esc and
   // Enter; the text without the line end (empty after an end request).

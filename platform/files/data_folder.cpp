@@ -44,7 +44,15 @@ std::string DesktopDataFolder(const char* xdg_data_home, const char* home) {
   return (base == "/" ? "" : base) + "/.local/share/quorvale";
 }
 
-std::string EnterDesktopDataFolder(const std::string& program) {
+std::string EnterDesktopDataFolder(const std::string& program, const std::vector<std::string*>& keep) {
+  for (std::string* path : keep) {
+    if (path->empty() || path->front() == '/') continue;
+    char* here = getcwd(nullptr, 0);
+    if (here == nullptr) return program + ": cannot tell the current folder for " + *path + ": " + std::strerror(errno);
+    const std::string base = here;
+    std::free(here);
+    *path = (base == "/" ? base : base + "/") + *path;
+  }
   const std::string folder = DesktopDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   if (folder.empty()) return program + ": cannot find the home folder for the record";
   if (const int err = MakeFolders(folder, 0700); err != 0) {

@@ -5,6 +5,7 @@
 // ~/.local/share/quorvale). Started from a shell, the programs use the
 // current folder as they always did.
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -15,8 +16,10 @@ namespace qv {
 std::string DesktopDataFolder(const char* xdg_data_home, const char* home);
 
 // Makes the data folder (new folders with mode 0700) and makes it the
-// current folder. Empty on success, else a message for the person (naming
-// `program`).
-std::string EnterDesktopDataFolder(const std::string& program);
+// current folder. The relative paths in `keep` (other files named on the
+// command line) are first made absolute from the folder the program was
+// started in, so that they still name what the person meant. Empty on
+// success, else a message for the person (naming `program`).
+std::string EnterDesktopDataFolder(const std::string& program, const std::vector<std::string*>& keep = {});
 
 }  // namespace qv

@@ -2,14 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "common/record.h"
@@ -89,11 +94,12 @@ std::string FolderOf(const std::string& path) {
 }
 
 // The error number for a failed look-up of `path`: a missing folder on the
-// way is "path not found", as it was.
+// way is "path not found", as it was. So is a folder removed while it is
+// the current one: it still answers stat(), but with no links left.
 int LookupError(int err, const std::string& path) {
   if (err == ENOENT) {
     struct stat st{};
-    if (stat(FolderOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
+    if (stat(FolderOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_nlink == 0) return 3;
   }
   return DosErrorFromErrno(err);
 }
@@ -164,6 +170,7 @@ WriteHooks SystemWriteHooks() {
     return static_cast<long>(::write(fd, data, size));
   };
   hooks.fsync = [](int fd) { return ::fsync(fd); };
+  hooks.made = [](const std::string&) {};
   return hooks;
 }
 
@@ -187,29 +194,62 @@ void SetPendingTemp(const std::string& path) {
   g_have_pending_temp = 1;
 }
 
-// The file a path names after following its symbolic links (a dangling
-// link gives the path it points to, which the write then creates).
-std::string FollowLinks(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st{};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-    const ssize_t n = readlink(path.c_str(), target.data(), target.size() - 1);
-    if (n < 0) return path;
-    std::string next(target.data(), static_cast<size_t>(n));
-    if (next.empty()) return path;
-    path = next.front() == '/' ? next : FolderOf(path) + "/" + next;
+// Holds back the signals that end the program (their handler removes the
+// temp file) while a temp file is made or renamed, so that the handler
+// always knows whether one of ours exists: a signal that comes meanwhile
+// is acted on when this ends.
+class EndSignalsHeld {
+ public:
+  EndSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&set, sig);
+    pthread_sigmask(SIG_BLOCK, &set, &old_);
   }
-  return path;  // a loop: the open fails with its own error
+  ~EndSignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  EndSignalsHeld(const EndSignalsHeld&) = delete;
+  EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+// A link that the kernel would not follow for open() with
+// fs.protected_symlinks set (Debian's default): one in a sticky folder that
+// everyone may write to (such as /tmp), belonging neither to the follower
+// nor to the folder's owner. Anybody could have laid it there to make the
+// follower write over a file of its own.
+bool UnsafeLink(const std::string& link, const struct stat& link_st) {
+  struct stat folder{};
+  if (stat(FolderOf(link).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+  return shared && link_st.st_uid != geteuid() && link_st.st_uid != folder.st_uid;
 }
 
-bool TempNameOf(const std::string& base, std::string_view name) {
-  if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.') return false;
-  for (char c : name.substr(base.size() + 1)) {
-    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!alnum) return false;
+// The file a path names after following its symbolic links where the
+// kernel would (a dangling link gives the path it points to, which the
+// write then creates), or why a link is not followed.
+struct Followed {
+  std::string path;
+  std::string refusal;
+};
+
+Followed FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st{};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {path, {}};
+    if (UnsafeLink(path, st)) {
+      return {path, "it is another user's link in a sticky folder that everyone may write to; such links are not "
+                    "followed"};
+    }
+    std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size() - 1);
+    if (n < 0) return {path, {}};
+    std::string next(target.data(), static_cast<size_t>(n));
+    if (next.empty()) return {path, {}};
+    path = next.front() == '/' ? next : FolderOf(path) + "/" + next;
   }
-  return true;
+  return {path, {}};  // a loop: the open fails with its own error
 }
 
 std::string BaseName(const std::string& path) {
@@ -217,18 +257,103 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Temp files are named ".NAME.PROGRAM-XXXXXX.tmp": hidden, naming the file
+// they will replace and the program that writes them, with six random
+// letters or digits. Nobody names a file of theirs like that, and only the
+// same program's next write for the same file removes one.
+constexpr std::size_t kRandomLength = 6;
+constexpr std::string_view kTempEnd = ".tmp";
+constexpr std::string_view kRandomCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// What every temp name for `base` written by `program` starts with. A very
+// long name is cut so that the temp name still fits a folder entry.
+std::string TempPrefix(const std::string& base, std::string_view program) {
+  const std::size_t fixed = 1 + 1 + program.size() + 1 + kRandomLength + kTempEnd.size();
+  const std::size_t room = fixed < NAME_MAX ? NAME_MAX - fixed : 0;
+  return "." + base.substr(0, room) + "." + std::string(program) + "-";
+}
+
+bool IsTempName(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + kRandomLength + kTempEnd.size()) return false;
+  if (!name.starts_with(prefix) || !name.ends_with(kTempEnd)) return false;
+  for (char c : name.substr(prefix.size(), kRandomLength)) {
+    if (kRandomCharacters.find(c) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+std::string RandomPart() {
+  unsigned char bytes[kRandomLength];
+  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    // No random source: the clock, the process and a count still differ
+    // from one try to the next; a name taken is tried again anyway.
+    static uint64_t count = 0;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    uint64_t x = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 32) ^
+                 ++count * 0x9E3779B97F4A7C15u;
+    for (unsigned char& b : bytes) {
+      x ^= x >> 29;
+      x *= 0xBF58476D1CE4E5B9u;
+      b = static_cast<unsigned char>(x >> 56);
+    }
+  }
+  std::string part;
+  for (unsigned char b : bytes) part.push_back(kRandomCharacters[b % kRandomCharacters.size()]);
+  return part;
+}
+
+// Removes what killed earlier writes of the same program left for the same
+// file: only entries named exactly as its temp files are, regular files of
+// this user with no other link, at most `max_size` bytes, that no writer
+// holds. A writer locks its temp file before it can look stale and keeps
+// the lock until after the rename; a killed one holds nothing.
+void SweepStaleTempFiles(const std::string& folder, const std::string& prefix, uint64_t max_size) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  const int dfd = dirfd(dir);
+  auto ours = [&](const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1 &&
+           static_cast<uint64_t>(st.st_size) <= max_size;
+  };
+  while (const dirent* entry = readdir(dir)) {
+    if (!IsTempName(entry->d_name, prefix)) continue;
+    struct stat seen{};
+    if (fstatat(dfd, entry->d_name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !ours(seen)) continue;
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = openat(dfd, entry->d_name, O_RDONLY | kFlags);
+    if (fd < 0 && errno == EACCES) fd = openat(dfd, entry->d_name, O_WRONLY | kFlags);
+    if (fd < 0) continue;
+    struct stat held{}, now{};
+    // Taken only with the lock, and only while the name is still that file.
+    if (fstat(fd, &held) == 0 && ours(held) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(dfd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == held.st_dev &&
+        now.st_ino == held.st_ino) {
+      unlinkat(dfd, entry->d_name, 0);
+    }
+    close(fd);
+  }
+  closedir(dir);
+}
+
 WriteResult Failure(int error, std::string reason) { return WriteResult{error, std::move(reason)}; }
 
 WriteResult ErrnoFailure(int err) { return Failure(DosErrorFromErrno(err), std::strerror(err)); }
 
+// How often a new temp name is tried when the one drawn is taken.
+constexpr int kTempNameTries = 100;
+
 }  // namespace
 
-WriteResult ReplaceFile(const std::string& given, std::string_view bytes, const WriteHooks& hooks) {
+WriteResult ReplaceFile(const std::string& given, std::string_view bytes, const FileWriter& writer,
+                        const WriteHooks& hooks) {
   InstallEndSignalHandlers();
   static const bool hook_added = (AddEndHook(RemovePendingTemp), true);
   (void)hook_added;
 
-  const std::string path = FollowLinks(given);
+  const Followed followed = FollowLinks(given);
+  if (!followed.refusal.empty()) return Failure(5, followed.refusal);
+  const std::string& path = followed.path;
   struct stat st{};
   bool existed = false;
   if (stat(path.c_str(), &st) == 0) {
@@ -242,24 +367,56 @@ WriteResult ReplaceFile(const std::string& given, std::string_view bytes, const 
     return Failure(err, "no such folder");
   }
 
-  std::string tmp = path + ".XXXXXX";
-  std::vector<char> name(tmp.begin(), tmp.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  if (fd < 0) {
-    const int err = errno;
-    // A folder that went away meanwhile is "path not found", as it was.
-    return Failure(err == ENOENT ? LookupError(err, path) : DosErrorFromErrno(err), std::strerror(err));
-  }
-  tmp.assign(name.data());
-  SetPendingTemp(tmp);
-  // Held while it is written, so that a stale-file sweep leaves it alone.
-  flock(fd, LOCK_EX);
+  const std::string folder = FolderOf(path);
+  const std::string prefix = TempPrefix(BaseName(path), writer.program);
+  SweepStaleTempFiles(folder, prefix, writer.max_size);
 
-  auto fail = [&](WriteResult result, bool open) {
-    if (open) close(fd);
-    unlink(tmp.c_str());
-    g_have_pending_temp = 0;
+  // The temp file: made with a new name, known to the signal handler from
+  // the moment it exists, and locked before it is written.
+  int fd = -1;
+  std::string tmp;
+  for (int tries = 0; fd < 0; ++tries) {
+    if (tries == kTempNameTries) return Failure(5, "no free name for a temp file beside it");
+    tmp = folder + "/" + prefix + RandomPart() + std::string(kTempEnd);
+    int err = 0;
+    {
+      const EndSignalsHeld held;
+      fd = open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+      err = errno;
+      if (fd >= 0) {
+        if (hooks.made) hooks.made(tmp);
+        SetPendingTemp(tmp);
+      }
+    }
+    if (fd < 0) {
+      if (err == EEXIST) continue;
+      // A folder that went away meanwhile is "path not found", as it was.
+      return Failure(err == ENOENT ? LookupError(err, path) : DosErrorFromErrno(err), std::strerror(err));
+    }
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    // A sweep that came between the open and the lock has removed it: the
+    // file is no longer in the folder, and another name is drawn.
+    struct stat made{};
+    if (fstat(fd, &made) != 0 || made.st_nlink == 0) {
+      {
+        const EndSignalsHeld held;
+        g_have_pending_temp = 0;
+      }
+      close(fd);
+      fd = -1;
+    }
+  }
+
+  // Removed while still locked, so that no sweep can take another file of
+  // that name meanwhile.
+  auto fail = [&](WriteResult result) {
+    {
+      const EndSignalsHeld held;
+      unlink(tmp.c_str());
+      g_have_pending_temp = 0;
+    }
+    close(fd);
     return result;
   };
 
@@ -278,7 +435,7 @@ WriteResult ReplaceFile(const std::string& given, std::string_view bytes, const 
     umask(mask);
     mode = 0666 & ~mask;
   }
-  if (fchmod(fd, mode) != 0) return fail(ErrnoFailure(errno), true);
+  if (fchmod(fd, mode) != 0) return fail(ErrnoFailure(errno));
 
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -286,18 +443,27 @@ WriteResult ReplaceFile(const std::string& given, std::string_view bytes, const 
     const long n = hooks.write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(ErrnoFailure(errno), true);
+      return fail(ErrnoFailure(errno));
     }
-    if (n == 0) return fail(Failure(101, "the disk is full"), true);  // nothing more went to disk
+    if (n == 0) return fail(Failure(101, "the disk is full"));  // nothing more went to disk
     done += static_cast<std::size_t>(n);
   }
-  if (hooks.fsync(fd) != 0) return fail(ErrnoFailure(errno), true);
-  if (close(fd) != 0) return fail(ErrnoFailure(errno), false);
-  if (rename(tmp.c_str(), path.c_str()) != 0) return fail(ErrnoFailure(errno), false);
-  g_have_pending_temp = 0;
+  if (hooks.fsync(fd) != 0) return fail(ErrnoFailure(errno));
+  {
+    const EndSignalsHeld held;
+    if (rename(tmp.c_str(), path.c_str()) != 0) {
+      const int err = errno;
+      unlink(tmp.c_str());
+      g_have_pending_temp = 0;
+      close(fd);
+      return ErrnoFailure(err);
+    }
+    g_have_pending_temp = 0;
+  }
+  close(fd);  // the lock ends only now, after the rename
 
   // Make the rename itself durable; the file is in place either way.
-  const int dir = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     fsync(dir);
     close(dir);
@@ -305,42 +471,25 @@ WriteResult ReplaceFile(const std::string& given, std::string_view bytes, const 
   return {};
 }
 
-void RemoveStaleTempFiles(const std::string& given, uint64_t max_size) {
-  const std::string path = FollowLinks(given);
-  const std::string folder = FolderOf(path);
-  const std::string base = BaseName(path);
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (!TempNameOf(base, name)) continue;
-    const std::string candidate = folder + "/" + name;
-    const int fd = open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) continue;
-    struct stat st{};
-    // A writer still at work holds its lock; a killed one holds none.
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= max_size &&
-        flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      unlink(candidate.c_str());
-    }
-    close(fd);
-  }
-  closedir(dir);
-}
-
-int WriteBirthRecord(std::string_view text, const std::string& name) {
-  return WriteBirthRecord(text, name, SystemWriteHooks());
-}
-
-int WriteBirthRecord(std::string_view text, const std::string& name, const WriteHooks& hooks) {
-  RemoveStaleTempFiles(name, kRecordSize);
+WriteResult WriteBirthRecord(std::string_view text, const std::string& name, const WriteHooks& hooks) {
   const RecordBytes bytes = RecordBytesFromText(text);
-  return ReplaceFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), hooks).error;
+  return ReplaceFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                     kRecordWriter, hooks);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa{}, sb{};
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+std::string RecordNamedBy(const std::string& output, const std::vector<std::string>& records) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path spelled = fs::absolute(output, error).lexically_normal();
+  const bool have_spelled = !error;
+  struct stat out{};
+  const bool exists = stat(output.c_str(), &out) == 0;
+  for (const std::string& record : records) {
+    struct stat st{};
+    if (exists && stat(record.c_str(), &st) == 0 && st.st_dev == out.st_dev && st.st_ino == out.st_ino) return record;
+    if (have_spelled && fs::absolute(record, error).lexically_normal() == spelled && !error) return record;
+  }
+  return {};
 }
 
 std::string GetDir() {

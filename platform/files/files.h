@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "common/record.h"
 #include "common/runtime_error.h"
 #include "platform/files/record_source.h"
 
@@ -42,10 +44,13 @@ class RecordFile : public RecordSource {
 
 // The system calls the writers go through; tests replace them to act out a
 // full disk or a failing device. Each returns as its system call does
-// (-1 with errno set on failure).
+// (-1 with errno set on failure). `made` is called right after the temp file
+// is made (with its path), before anything else happens to it: tests end or
+// race the writer there.
 struct WriteHooks {
   std::function<long(int fd, const void* data, std::size_t size)> write;
   std::function<int(int fd)> fsync;
+  std::function<void(const std::string& temp)> made;
 };
 WriteHooks SystemWriteHooks();
 
@@ -56,30 +61,50 @@ struct WriteResult {
   std::string reason;
 };
 
-// Puts `bytes` in the file at `path`, whole or not at all. Through a
-// symbolic link the file it names is written. The bytes go to a temp file in
-// that file's folder (named after it: "NAME.XXXXXX"), which is synced and
-// renamed over it only when it is complete; the new file keeps the old one's
-// owner, group and mode where the process may give them. On any failure, and
-// when the program is ended by a signal meanwhile, the temp file is removed
-// and the old file stays as it was. A path that exists and is not a regular
-// file, or a file that may not be written, is refused (error 5) untouched.
-WriteResult ReplaceFile(const std::string& path, std::string_view bytes, const WriteHooks& hooks = SystemWriteHooks());
+// Who writes a file: the program's name goes into its temp files' names,
+// and `max_size` is the most it ever writes there.
+struct FileWriter {
+  std::string_view program;
+  uint64_t max_size = 0;
+};
+inline constexpr FileWriter kRecordWriter{"qvsetup", kRecordSize};
 
-// Removes the temp files that ReplaceFile left for `path` when a program was
-// killed in the middle (a kill that no handler sees): files of its naming,
-// regular, at most `max_size` bytes, and held by no writer that still runs.
-// Other files are never touched.
-void RemoveStaleTempFiles(const std::string& path, uint64_t max_size);
+// Puts `bytes` in the file at `path`, whole or not at all.
+//
+// Through a symbolic link the file it names is written, where the kernel
+// would follow the link for open() with fs.protected_symlinks set: a link
+// in a sticky folder that everyone may write to (such as /tmp) is followed
+// only when it is the writer's own or the folder owner's; another is
+// refused (error 5, saying why).
+//
+// The bytes go to a temp file in that file's folder, ".NAME.PROGRAM-XXXXXX.tmp"
+// (hidden; XXXXXX six random letters or digits), which is synced and renamed
+// over it only when it is complete; the new file keeps the old one's owner,
+// group and mode where the process may give them (only root may give a
+// file away; other writers keep the group where they may). The temp file
+// is locked from before anyone can see it until after the rename. On any
+// failure, and when the program is ended by a signal meanwhile (SIGHUP,
+// SIGINT, SIGQUIT, SIGTERM), the temp file is removed and the old file stays
+// as it was. A path that exists and is not a regular file, or a file that
+// may not be written, is refused (error 5) untouched.
+//
+// Before it writes, it removes the temp files that killed earlier writes of
+// the same program left for the same file (a kill that no handler sees):
+// only files named exactly so, regular, owned by this user, with no other
+// link, at most `writer.max_size` bytes and locked by no writer. Nothing else
+// is ever removed.
+WriteResult ReplaceFile(const std::string& path, std::string_view bytes, const FileWriter& writer,
+                        const WriteHooks& hooks = SystemWriteHooks());
 
 // Writes `text` (at most 35 bytes) as the one and only record, replacing the
-// file only when the new one is safely on disk (ReplaceFile). Returns 0 or
-// the error number.
-int WriteBirthRecord(std::string_view text, const std::string& name = kRecordFileName);
-int WriteBirthRecord(std::string_view text, const std::string& name, const WriteHooks& hooks);
+// file only when the new one is safely on disk (ReplaceFile, as qvsetup).
+WriteResult WriteBirthRecord(std::string_view text, const std::string& name = kRecordFileName,
+                             const WriteHooks& hooks = SystemWriteHooks());
 
-// True when both paths name the same existing file (also through links).
-bool SameFile(const std::string& a, const std::string& b);
+// The first of `records` that an output file at `output` would overwrite:
+// the same path however spelled, or the same file through a symbolic or a
+// hard link. Empty when it names none of them.
+std::string RecordNamedBy(const std::string& output, const std::vector<std::string>& records);
 
 // The current directory ("/home/user" style), and the file search: the bare
 // name first, then the name in each directory of `dirs` (separated by ';').

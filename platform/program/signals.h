@@ -8,8 +8,9 @@ namespace qv {
 
 using SignalHook = void (*)() noexcept;
 
-// SIGHUP, SIGTERM, SIGQUIT and the crash signals: the end hooks run, then
-// the signal ends the program as it would have. Idempotent.
+// SIGHUP, SIGTERM, SIGQUIT, the crash signals, and SIGINT where it is not
+// ignored: the end hooks run, then the signal ends the program as it would
+// have. Idempotent.
 void InstallEndSignalHandlers();
 // At most a handful of hooks; each is registered once.
 void AddEndHook(SignalHook hook);
