@@ -3,6 +3,7 @@
 // without a terminal, and the icon drawn at build time.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "common/record.h"
+#include "support/program_test.h"
 #include "platform/files/data_folder.h"
 
 namespace qv {
@@ -22,10 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::Slurp;
 
 TEST(DesktopDataFolder, FollowsTheXdgRules) {
   struct Case {
@@ -42,42 +41,28 @@ TEST(DesktopDataFolder, FollowsTheXdgRules) {
     EXPECT_EQ(DesktopDataFolder(c.xdg, c.home), c.folder) << (c.xdg ? c.xdg : "(unset)") << " " << c.home;
   }
   // Without a usable HOME the password database gives the home folder.
-  const std::string fallback = DesktopDataFolder(nullptr, "relative");
-  EXPECT_TRUE(fallback.empty() || (fallback[0] == '/' && fallback.ends_with("/.local/share/quorvale")));
+  const passwd* me = getpwuid(getuid());
+  ASSERT_NE(me, nullptr);
+  const std::string home = me->pw_dir;
+  const std::string want = (home == "/" ? "" : home) + "/.local/share/quorvale";
+  EXPECT_EQ(DesktopDataFolder(nullptr, "relative"), want);
+  EXPECT_EQ(DesktopDataFolder(nullptr, nullptr), want);
 }
 
 // Runs the built programs in a scratch folder with their own HOME and
 // XDG_DATA_HOME and no display.
-class ProgramRun : public ::testing::Test {
+class ProgramRun : public test::ProgramTest {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "qvdesktopXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    fs::create_directory(dir_ / "home");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { fs::create_directory(dir_ / "home"); }
 
-  struct Result {
-    int code = -1;
-    std::string out, err;
-  };
+  using Result = test::ProgramResult;
   Result Run(const char* program, const std::string& args, const std::string& env = {}) const {
-    const std::string cmd = "cd '" + dir_.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" +
-                            (dir_ / "home").string() + "' " + env + " '" + program + "' " + args +
-                            " </dev/null >out.txt 2>err.txt";
-    const int status = std::system(cmd.c_str());
-    Result r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Slurp(dir_ / "out.txt");
-    r.err = Slurp(dir_ / "err.txt");
-    return r;
+    return ProgramTest::Run(program, args, "HOME='" + (dir_ / "home").string() + "' " + env);
   }
   static void WriteRecord(const fs::path& path, std::string_view text) {
     const RecordBytes b = RecordBytesFromText(text);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
   }
-  fs::path dir_;
 };
 
 TEST_F(ProgramRun, HelpAndVersionComeFromEveryProgramInTheirShortAndLongForms) {

@@ -21,44 +21,21 @@
 #include <vector>
 
 #include "common/record.h"
+#include "support/program_test.h"
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int code = -1;
-  std::string out, err;
-};
+using RunResult = test::ProgramResult;
+using test::Slurp;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
-class QvchartRun : public ::testing::Test {
+class QvchartRun : public test::ProgramTest {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "qvchartXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  void Record(const std::string& bytes, const std::string& name = "QV_CYC.CFG") const {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  RunResult Chart(const std::string& args) const {
-    const std::string cmd = "cd '" + dir_.string() + "' && '" QVCHART_PATH "' " + args +
-                            " </dev/null >out.txt 2>err.txt";
-    const int status = std::system(cmd.c_str());
-    RunResult r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Slurp(dir_ / "out.txt");
-    r.err = Slurp(dir_ / "err.txt");
-    return r;
-  }
-  fs::path dir_;
+  void Record(const std::string& bytes, const std::string& name = "QV_CYC.CFG") const { Write(name, bytes); }
+  RunResult Chart(const std::string& args) const { return Run(QVCHART_PATH, args); }
 };
 
 TEST_F(QvchartRun, SampleRecordAsJson) {

@@ -1,4 +1,5 @@
 #include "platform/files/files.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -30,24 +31,11 @@ namespace fs = std::filesystem;
 // A writer of any file, as the tests' own program.
 constexpr FileWriter kAnyWriter{"qvtest", 1 << 20};
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::Slurp;
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "qvfilesXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    path_ = (dir_ / kRecordFileName).string();
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { path_ = (dir_ / kRecordFileName).string(); }
   void Put(const std::string& bytes, const std::string& path = "") const {
     std::ofstream(path.empty() ? path_ : path, std::ios::binary) << bytes;
   }
@@ -61,23 +49,24 @@ class FilesTest : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(dir_)) n += e.path().filename() != kRecordFileName;
     return n;
   }
-  fs::path dir_;
+  test::ScratchDir scratch_{"qvfiles"};
+  const fs::path& dir_ = scratch_.path();
   std::string path_;
 };
 
-TEST_F(FilesTest, ReadsTheLastWholeRecord) {
+TEST_F(FilesTest, ReadsTheRecordFromTheFile) {
   struct Case {
     std::string image;
     int error;
     std::string text;
   };
+  // The parser's own rules (which record, what length) are the record
+  // tests'; here, that the file's bytes reach it and its error comes back
+  // with where it happened.
   const Case cases[] = {
       {"", 0, ""},
       {RecordFileImage("05051960xSample Name"), 0, "05051960xSample Name"},
-      {RecordFileImage("01011901xOne") + RecordFileImage("02021902xTwo"), 0, "02021902xTwo"},
       {RecordFileImage("01011901xOne") + "abcd", 100, ""},
-      {std::string(35, 'x'), 100, ""},
-      {"\xC8" + std::string(35, 'a'), 0, std::string(35, 'a')},  // length 200 counts as 35
   };
   for (const Case& c : cases) {
     Put(c.image);

@@ -32,6 +32,7 @@
 #include "platform/program/control.h"
 #include "platform/files/files.h"
 #include "platform/graphics/headless_display.h"
+#include "support/scratch_dir.h"
 
 namespace qv {
 namespace {
@@ -60,19 +61,10 @@ class ChartRun : public ::testing::Test {
     ClearBreak();
     clock_.AddListener(&speaker_);
   }
-  void TearDown() override {
-    ClearBreak();
-    if (!dir_.empty()) {
-      fs::permissions(dir_, fs::perms::owner_all);
-      fs::remove_all(dir_);
-    }
-  }
+  void TearDown() override { ClearBreak(); }
   void WriteRecord(const std::string& bytes) { memory_ = MemoryRecord(bytes); }
   // A real record file in a folder of the test's own.
   RecordFile& FileRecord() {
-    char pattern[] = "/tmp/qv_run_XXXXXX";
-    EXPECT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     file_ = RecordFile((dir_ / "QV_CYC.CFG").string());
     source_ = &file_;
     return file_;
@@ -89,7 +81,8 @@ class ChartRun : public ::testing::Test {
 
   int outlook_days_ = 0;
   std::span<const ChartData> compare_;
-  fs::path dir_;
+  test::ScratchDir scratch_{"qv_run"};
+  const fs::path& dir_ = scratch_.path();
   MemoryRecord memory_;
   RecordFile file_;
   RecordSource* source_ = &memory_;

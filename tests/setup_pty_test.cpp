@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "pty_run.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -31,19 +32,26 @@ namespace fs = std::filesystem;
 
 class SetupPtyTest : public ::testing::Test {
  protected:
-  SetupPtyTest() {
-    dir_ = fs::temp_directory_path() / ("qvsetup_pty_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~SetupPtyTest() override { fs::remove_all(dir_); }
   std::string Record() {
     std::ifstream in(dir_ / "QV_CYC.CFG", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
   bool RecordExists() { return fs::exists(dir_ / "QV_CYC.CFG"); }
-  fs::path dir_;
+  // With the name entered: types the birth month, day and year at their
+  // prompts and waits for the form's completion.
+  static ::testing::AssertionResult TypeBirthDate(PtyRun& run, const char* month, const char* day, const char* year) {
+    const std::pair<const char*, const char*> fields[] = {{"Please enter your Birth Month (2 digits): ", month},
+                                                          {"Please enter your Birth Date (2 digits): ", day},
+                                                          {"Please enter your Birth Year (4 digits): ", year}};
+    for (const auto& [prompt, typed] : fields) {
+      if (!run.WaitFor(prompt)) return ::testing::AssertionFailure() << "no prompt " << prompt << "\n" << run.Output();
+      run.Send(std::string(typed) + "\r");
+    }
+    if (!run.WaitFor("Operation Complete!")) return ::testing::AssertionFailure() << "not completed\n" << run.Output();
+    return ::testing::AssertionSuccess();
+  }
+  qv::test::ScratchDir scratch_{"qvsetup_pty"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(SetupPtyTest, TypedEntryBecomesTheRecord) {
@@ -51,13 +59,7 @@ TEST_F(SetupPtyTest, TypedEntryBecomesTheRecord) {
   ASSERT_TRUE(run.WaitFor("Please enter your first & last name: ")) << run.Output();
   // Backspace, a cursor key and a function key on the way.
   run.Send("Xy\x7f\x7fSample\x1b[D\x1bOP Name\r");
-  ASSERT_TRUE(run.WaitFor("Please enter your Birth Month (2 digits): "));
-  run.Send("05\r");
-  ASSERT_TRUE(run.WaitFor("Please enter your Birth Date (2 digits): "));
-  run.Send("05\r");
-  ASSERT_TRUE(run.WaitFor("Please enter your Birth Year (4 digits): "));
-  run.Send("1960\r");
-  ASSERT_TRUE(run.WaitFor("Operation Complete!"));
+  ASSERT_TRUE(TypeBirthDate(run, "05", "05", "1960"));
   run.Send("x");
   const int status = run.Finish();
   ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -197,13 +199,7 @@ TEST_F(SetupPtyTest, AltWithAKeyIsIgnoredByTheFormAndEscStillClears) {
   run.Send("Junk\x1b");  // a lone Esc clears the line
   usleep(300000);
   run.Send("Sam\x1bx\r");  // Esc and x together are Alt-x: ignored
-  ASSERT_TRUE(run.WaitFor("Birth Month"));
-  run.Send("05\r");
-  ASSERT_TRUE(run.WaitFor("Birth Date"));
-  run.Send("05\r");
-  ASSERT_TRUE(run.WaitFor("Birth Year"));
-  run.Send("1960\r");
-  ASSERT_TRUE(run.WaitFor("Operation Complete!"));
+  ASSERT_TRUE(TypeBirthDate(run, "05", "05", "1960"));
   run.Send("x");
   ASSERT_TRUE(WIFEXITED(run.Finish()));
   EXPECT_EQ(Record().substr(0, 13), std::string("\x0c") + "05051960xSam");

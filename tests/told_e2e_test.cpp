@@ -15,42 +15,21 @@
 #include <libical/ical.h>
 
 #include "common/record.h"
+#include "support/program_test.h"
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
-struct RunResult {
-  int code = -1;
-  std::string out, err;
-};
+using RunResult = test::ProgramResult;
+using test::Slurp;
 
-class Told : public ::testing::Test {
+class Told : public test::ProgramTest {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "qvtoldXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    std::ofstream(dir_ / "QV_CYC.CFG", std::ios::binary) << RecordFileImage("05051960xSample Name");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  RunResult Chart(const std::string& args, const std::string& env = "") const {
-    const std::string cmd = "cd '" + dir_.string() + "' && " + env + " '" QVCHART_PATH "' " + args +
-                            " </dev/null >out.txt 2>err.txt";
-    const int status = std::system(cmd.c_str());
-    RunResult r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Slurp(dir_ / "out.txt");
-    r.err = Slurp(dir_ / "err.txt");
-    return r;
-  }
-  fs::path dir_;
+  void SetUp() override { WriteRecord("05051960xSample Name"); }
+  RunResult Chart(const std::string& args, const std::string& env = "") const { return Run(QVCHART_PATH, args, env); }
 };
 
 TEST_F(Told, GlanceLineAndJson) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -27,6 +28,44 @@ struct ProgramSetup {
   std::string input;                                       // on standard input (a pipe), else /dev/null
   bool has_input = false;
 };
+
+// Splits a command line as a shell would for plain words and '...'
+// quoting: "--snapshot 'a b.png' --days 3" gives four words.
+inline std::vector<std::string> SplitArgs(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false, quoted = false;
+  for (char c : line) {
+    if (quoted) {
+      if (c == '\'') {
+        quoted = false;
+      } else {
+        word += c;
+      }
+    } else if (c == '\'') {
+      quoted = in_word = true;
+    } else if (c == ' ') {
+      if (in_word) words.push_back(word);
+      word.clear();
+      in_word = false;
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(word);
+  return words;
+}
+
+// "NAME=value NAME2='a value'" as (name, value) pairs for ProgramSetup::env.
+inline std::vector<std::pair<std::string, std::string>> EnvPairs(const std::string& line) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const std::string& word : SplitArgs(line)) {
+    const auto eq = word.find('=');
+    if (eq != std::string::npos) pairs.emplace_back(word.substr(0, eq), word.substr(eq + 1));
+  }
+  return pairs;
+}
 
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                                 const ProgramSetup& setup = {}) {
