@@ -10,7 +10,8 @@ namespace qv {
 
 const char* const kChartUsage =
     "Usage: qvchart [--date YYYY-MM-DD] [--show HOW] [--report | --json] [--snapshot FILE.png]\n"
-    "       qvchart --outlook [--days N] [--compare FILE] [--show HOW] [--snapshot FILE.png]\n"
+    "       qvchart --outlook [--days N] [--compare FILE] [--palette NAME] [--show HOW]\n"
+    "               [--snapshot FILE.png]\n"
     "       qvchart --report | --json [--days N] [--compare FILE] [--ics FILE.ics]\n"
     "       qvchart ... --file FILE | --desktop\n"
     "\n"
@@ -30,6 +31,9 @@ const char* const kChartUsage =
     "  --file FILE         read the person from FILE instead of QV_CYC.CFG\n"
     "  --compare FILE      add a second person and how far the two are in step\n"
     "                      (with --outlook, --report or --json)\n"
+    "  --palette NAME      the outlook's curve colours: standard (red, green, blue)\n"
+    "                      or colour-blind (red, lime, violet: apart for eyes that\n"
+    "                      confuse red and green, or blue and yellow)\n"
     "  --desktop           keep the record in $XDG_DATA_HOME/quorvale instead of the\n"
     "                      current folder, as the desktop menu entry does\n"
     "  --show HOW          show the chart this way instead of the one chosen:\n"
@@ -69,6 +73,9 @@ std::string CheckOutlookOptions(ChartOptions& o) {
   }
   if (!o.compare_path.empty() && !o.outlook && !report && o.ics_path.empty()) {
     return "--compare needs --outlook, --report or --json; the day's chart shows one person";
+  }
+  if (o.palette && (report || !o.ics_path.empty())) {
+    return "--palette colours the outlook's curves; it cannot be used with --report, --json or --ics";
   }
   if (o.days != 0 && !o.outlook && !report && o.ics_path.empty()) {
     return "--days needs --outlook, --report, --json or --ics";
@@ -157,6 +164,11 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
     } else if (arg == "--ics" || arg == "--file" || arg == "--compare") {
       if (!take_value() || value.empty()) return fail("option " + arg + " needs a file name");
       (arg == "--ics" ? o.ics_path : arg == "--file" ? o.record_path : o.compare_path) = value;
+    } else if (arg == "--palette") {
+      const std::string choices(kCurvePaletteChoices);
+      if (!take_value()) return fail("option --palette needs " + choices);
+      o.palette = CurvePaletteNamed(value);
+      if (!o.palette) return fail("'" + value + "' is not a palette; use " + choices);
     } else if (arg == "--show") {
       const std::string choices = "window, pictures, kitty, sixel, iterm2 or text";
       if (!take_value()) return fail("option --show needs one of " + choices);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "chart/draw/curve_palette.h"
 #include "common/date.h"
 
 namespace qv {
@@ -25,6 +26,7 @@ struct ChartOptions {
   std::string record_path;    // --file: the record file instead of QV_CYC.CFG
   std::string compare_path;   // --compare: a second person's record file
   bool desktop = false;       // --desktop: the record in the desktop data folder
+  std::optional<CurvePalette> palette;  // --palette: the outlook's curve colours
   bool help = false;
   bool version = false;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/core/chart_data.h"
+#include "chart/draw/curve_palette.h"
 #include "common/date.h"
 
 namespace qv {
@@ -41,6 +42,11 @@ struct ChartDevices {
   // instead of the day's chart; `compare` adds a second person to it.
   int outlook_days = 0;
   const ChartData* compare = nullptr;
+  // The colours of the outlook's curves (the day's chart keeps its own).
+  CurvePalette palette = CurvePalette::kStandard;
+  // Set: told once, as the chart or the outlook comes on view after the
+  // intro, what it shows (a page that reads it out, or shows it as text).
+  std::function<void(const ChartData&)> shown;
   // The chart as a text screen on the console instead of graphics (needs
   // the console; the graph is not used).
   bool text_chart = false;

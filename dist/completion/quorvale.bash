@@ -26,6 +26,10 @@ _quorvale()
         --days)
             return
             ;;
+        --palette)
+            COMPREPLY=($(compgen -W "standard colour-blind" -- "$cur"))
+            return
+            ;;
     esac
 
     if [[ $cur == -* ]]; then
