@@ -25,6 +25,23 @@ constexpr FieldLayout kLayouts[] = {
     {Field::kYear, 23, "Please enter your Birth Year (4 digits): ", 4, 5, 22},
 };
 
+constexpr std::string_view kComplete = " Operation Complete!";
+constexpr std::string_view kPressAnyKey = "          Press ANY KEY to return to DOS... ";
+constexpr std::string_view kNotCreated = "CFG File not created, please run this program again...";
+constexpr std::string_view kPressEnter = "Press ENTER to return to DOS...";
+
+// The text without the blanks around it.
+std::string Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+void Tell(const SetupDevices& d, std::string_view text, std::optional<Field> asking = std::nullopt,
+          bool refusal = false) {
+  if (d.tell) d.tell(FormSaid{Trimmed(text), asking, refusal});
+}
+
 constexpr Refusal kNothingTyped{140, "Nothing was typed in, please redo..."};
 constexpr Refusal kNameTooLong{141, "More than 26 letters & spaces were typed in, please redo..."};
 constexpr Refusal kTwoTooShort{140, "Less than 2 digits were typed in, please redo..."};
@@ -210,6 +227,7 @@ std::optional<std::string> RunEntryForm(SetupDevices& d) {
       con.TextBackground(7);
       if (f.field == Field::kName) ++x;
       con.GotoXY(x, y);
+      Tell(d, f.prompt, f.field);
       PlayReadyChirp(*d.speaker, *d.clock);
       std::string value = con.ReadLn();
       if (d.control->Aborted()) return std::nullopt;
@@ -226,6 +244,7 @@ std::optional<std::string> RunEntryForm(SetupDevices& d) {
       con.Write(Repeat(' ', 80));
       con.GotoXY(9, f.error_row);
       con.Write(refusal->message);
+      Tell(d, refusal->message, std::nullopt, true);
       PlayErrorWarble(*d.speaker, *d.clock);
     }
   }
@@ -245,7 +264,9 @@ int RunSetup(SetupDevices& d, const SetupFiles& files) {
   if (!record) return control.ExitCode();
 
   if (int error = files.write_record(*record); error != 0) {
-    con.WriteLn(RuntimeErrorReport(error, kWriteSegment, kWriteOffset));
+    const std::string report = RuntimeErrorReport(error, kWriteSegment, kWriteOffset);
+    con.WriteLn(report);
+    Tell(d, report);
     return error;
   }
   con.WriteLn();
@@ -257,15 +278,17 @@ int RunSetup(SetupDevices& d, const SetupFiles& files) {
     con.Write(Repeat(' ', 8));
     con.TextBackground(3);
     con.TextColor(143);
-    con.Write(" Operation Complete!");
+    con.Write(kComplete);
     con.TextColor(1);
-    con.Write("          Press ANY KEY to return to DOS... ");
+    con.Write(kPressAnyKey);
     con.GotoXY(1, 14);
+    Tell(d, Trimmed(kComplete) + " " + Trimmed(kPressAnyKey));
     PlayCompletionTune(*d.speaker, *d.clock);
   } else {
-    con.Write("CFG File not created, please run this program again...");
+    con.Write(kNotCreated);
     con.WriteLn();
-    con.Write("Press ENTER to return to DOS...");
+    con.Write(kPressEnter);
+    Tell(d, std::string(kNotCreated) + " " + std::string(kPressEnter));
   }
   // The record is written: the end of the input now ends the wait as a key.
   if (!con.AwaitAnyKey()) return control.ExitCode();

@@ -56,12 +56,25 @@ void PlayCompletionTune(Speaker& speaker, Clock& clock);
 // Rows 1 to 15; the cursor ends at (1, 16).
 void DrawBanner(Console& console);
 
+// What the form says, as it appears on the screen: each field's prompt as
+// the field waits for its line, each refusal's message, and the outcome.
+// Code page 437 text, without the screen's padding.
+struct FormSaid {
+  std::string text;
+  std::optional<Field> asking;  // the field whose line is typed now
+  bool refusal = false;         // a value was refused; `text` says why
+};
+
 // What the set-up program runs on.
 struct SetupDevices {
   Console* console = nullptr;
   Speaker* speaker = nullptr;
   Clock* clock = nullptr;
   ProgramControl* control = nullptr;
+  // Set: told each thing the form says, for a screen that cannot be read
+  // aloud or typed on as it is (the web page's screen reader and phone
+  // keyboards).
+  std::function<void(const FormSaid&)> tell;
 };
 
 // Asks the four fields until each is valid and gives the record text; the

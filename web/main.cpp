@@ -2,7 +2,8 @@
 // screen; for each program it asks for, the page's devices are assembled
 // here and the program runs on them as in a window: the chart program
 // (intro, chart or outlook, fanfare, pulse, end lines) or the set-up form,
-// whose record goes into the browser's storage.
+// whose record goes into the browser's storage. What the programs show is
+// also handed to the page as text, for screen readers and small screens.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "chart/run/run.h"
+#include "common/cp437.h"
 #include "common/record.h"
 #include "platform/console/console.h"
 #include "platform/program/control.h"
@@ -22,11 +24,14 @@
 #include "web/page_devices.h"
 #include "web/page_logic.h"
 
-// The start screen hands over a request; these read it.
+// The start screen hands over a request: the program, then what it is to
+// show: 0 the record (URL-safe base64), and the options as the address
+// gives them: 1 the date, 2 what follows "outlook=", 3 the days, 4 the
+// palette.
 EM_ASYNC_JS(int, qv_js_await_request, (), { return await QvPage.awaitRequest(); });
-// 0: the record (URL-safe base64), 1: the address's date, 2: its days.
 EM_JS(char*, qv_js_request_text, (int which), {
-  return allocateUTF8([QvPage.request.record, QvPage.address.date, QvPage.address.days][which]);
+  const r = QvPage.request;
+  return allocateUTF8([r.record, r.date, r.outlook_value, r.days, r.palette][which]);
 });
 EM_JS(int, qv_js_request_outlook, (), { return QvPage.request.outlook ? 1 : 0; });
 // The browser's storage: 0 or the error number of a failed write.
@@ -34,6 +39,14 @@ EM_JS(int, qv_js_store_record, (const char* json), { return QvPage.storeRecord(J
 EM_JS(int, qv_js_record_stored, (const char* record), { return QvPage.recordStored(UTF8ToString(record)) ? 1 : 0; });
 EM_JS(void, qv_js_program_ended, (int program, int code, int waits), { QvPage.programEnded(program, code, !!waits); });
 EM_JS(void, qv_js_options_refused, (const char* message), { QvPage.refused(UTF8ToString(message)); });
+// What is on view, as text: the chart's facts (the report's JSON), and what
+// the form says (asking: 0 nothing, 1 a line of text, 2 a line of digits).
+EM_JS(void, qv_js_chart_shown, (const char* json, int outlook), {
+  QvPage.chartShown(JSON.parse(UTF8ToString(json)), !!outlook);
+});
+EM_JS(void, qv_js_form_said, (const char* text, int asking, int refusal), {
+  QvPage.formSaid(UTF8ToString(text), asking, !!refusal);
+});
 
 namespace {
 
@@ -82,8 +95,12 @@ struct PageRun {
 };
 
 void RunChartProgram() {
-  const qv::PageOptions options = qv::CheckPageOptions(RequestText(1), qv_js_request_outlook() != 0, RequestText(2),
-                                                       qv::PageClock().GetDate());
+  const std::string date = RequestText(1), outlook_value = RequestText(2), days = RequestText(3),
+                    palette = RequestText(4);
+  const qv::PageOptions options = qv::CheckPageOptions(
+      {.date = date, .outlook = qv_js_request_outlook() != 0, .outlook_value = outlook_value, .days = days,
+       .palette = palette},
+      qv::PageClock().GetDate());
   const std::optional<std::string> bytes = qv::RecordFromBase64Url(RequestText(0));
   if (!options.error.empty() || !bytes) {
     qv_js_options_refused(options.error.empty() ? "The record to show is not one of 36 bytes." : options.error.c_str());
@@ -95,7 +112,11 @@ void RunChartProgram() {
   qv::Graph graph(&run.screen.Graphics());
   qv::ChartDevices d{.console = &run.console, .keys = &run.keys, .clock = &run.clock, .speaker = &run.speaker,
                      .graph = &graph, .record = &record, .control = &run.control,
-                     .outlook_days = options.outlook_days};
+                     .outlook_days = options.outlook_days, .palette = options.palette,
+                     .shown = [&options](const qv::ChartData& chart) {
+                       qv_js_chart_shown(qv::ChartFactsJson(chart, options.outlook_days).c_str(),
+                                         options.outlook_days > 0 ? 1 : 0);
+                     }};
   const int code = qv::RunChart(d);
   run.speaker.NoSound();
   // The end lines on the text screen; a key there starts again.
@@ -117,6 +138,10 @@ void RunSetupProgram() {
     return qv_js_record_stored(qv::ToBase64Url(written.bytes).c_str()) ? std::string(name) : std::string();
   };
   qv::SetupDevices devices{&run.console, &run.speaker, &run.clock, &run.control};
+  devices.tell = [](const qv::FormSaid& said) {
+    const int asking = !said.asking ? 0 : *said.asking == qv::Field::kName ? 1 : 2;
+    qv_js_form_said(qv::Cp437ToUtf8(said.text).c_str(), asking, said.refusal ? 1 : 0);
+  };
   const int code = qv::RunSetup(devices, files);
   run.speaker.NoSound();
   // After its own last key the form is done; a message it ended with (a
@@ -134,6 +159,12 @@ extern "C" {
 // A key pressed in the page (its DOM key value); 1 when it gave codes.
 EMSCRIPTEN_KEEPALIVE int qv_page_key(const char* key, int ctrl, int alt) {
   return qv::KeyCodesForPageKey(key, ctrl != 0, alt != 0, Canvas().Inbox(), [] { qv::RequestBreak(); }) ? 1 : 0;
+}
+
+// The page's text field went from `before` to `after` (a phone's keyboard
+// typed); 1 when a line break was typed.
+EMSCRIPTEN_KEEPALIVE int qv_page_typed(const char* before, const char* after) {
+  return qv::KeyCodesForTyping(before, after, Canvas().Inbox()) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void qv_page_click() { qv::KeyCodesForClick(Canvas().Inbox()); }
@@ -168,10 +199,15 @@ EMSCRIPTEN_KEEPALIVE int qv_page_fit(int w, int h) {
   return box.w * 65536 + box.h;
 }
 
-// What is wrong with the address's options, or an empty text.
-EMSCRIPTEN_KEEPALIVE const char* qv_page_options(const char* date, int outlook, const char* days) {
+// What is wrong with the options (as the address gives them), or an empty
+// text.
+EMSCRIPTEN_KEEPALIVE const char* qv_page_options(const char* date, int outlook, const char* outlook_value,
+                                                 const char* days, const char* palette) {
   static std::string error;
-  error = qv::CheckPageOptions(date, outlook != 0, days, qv::PageClock().GetDate()).error;
+  error = qv::CheckPageOptions(
+              {.date = date, .outlook = outlook != 0, .outlook_value = outlook_value, .days = days, .palette = palette},
+              qv::PageClock().GetDate())
+              .error;
   return error.c_str();
 }
 

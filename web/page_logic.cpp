@@ -7,6 +7,7 @@
 
 #include "chart/core/outlook.h"
 #include "chart/core/outlook_report.h"
+#include "chart/core/report.h"
 #include "chart/run/options.h"
 #include "common/cp437.h"
 #include "common/record.h"
@@ -64,6 +65,34 @@ bool KeyCodesForPageKey(std::string_view key, bool ctrl, bool alt, KeyQueue& out
   }
   PushTypedText(key, out);
   return true;
+}
+
+bool KeyCodesForTyping(std::string_view before, std::string_view after, KeyQueue& out) {
+  // The whole characters both begin with.
+  auto ends_character = [](std::string_view text, size_t at) {
+    return at == text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+  };
+  size_t same = 0;
+  for (size_t i = 0; i < before.size() && i < after.size() && before[i] == after[i]; ++i) {
+    if (ends_character(before, i + 1) && ends_character(after, i + 1)) same = i + 1;
+  }
+  for (size_t n = CodePoints(before.substr(same)); n > 0; --n) out.Push(8);
+  bool line_ended = false;
+  const std::string_view added = after.substr(same);
+  for (size_t i = 0; i < added.size(); ++i) {
+    const char c = added[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < added.size() && added[i + 1] == '\n') ++i;  // one line break
+      out.Push(13);
+      line_ended = true;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < added.size() && (static_cast<unsigned char>(added[end]) & 0xC0) == 0x80) ++end;
+    PushTypedText(added.substr(i, end - i), out);
+    i = end - 1;
+  }
+  return line_ended;
 }
 
 void KeyCodesForClick(KeyQueue& out) { out.PushExtended(0); }
@@ -139,8 +168,24 @@ std::string PageRecordJson(const PageRecord& record) {
   return json{{"name", record.name}, {"born", record.born}, {"record", ToBase64Url(record.bytes)}}.dump();
 }
 
-PageOptions CheckPageOptions(std::string_view date, bool outlook, std::string_view days, const Date& today) {
+PageOptions CheckPageOptions(const PageAddress& address, const Date& today) {
+  const std::string_view date = address.date, days = address.days;
+  const bool outlook = address.outlook;
   PageOptions o;
+  if (!address.palette.empty()) {
+    const std::optional<CurvePalette> palette = CurvePaletteNamed(address.palette);
+    if (!palette) {
+      o.error = "The address asks for palette=" + std::string(address.palette) +
+                ": write palette=colour-blind, or leave it out for the standard colours.";
+      return o;
+    }
+    o.palette = *palette;
+  }
+  if (!address.outlook_value.empty()) {
+    o.error = "The address gives outlook=" + std::string(address.outlook_value) +
+              ": write ?outlook for the days ahead, or leave it out for the day's chart.";
+    return o;
+  }
   if (!date.empty()) {
     o.date = ParseIsoDate(date);
     if (!o.date) {
@@ -175,6 +220,11 @@ PageOptions CheckPageOptions(std::string_view date, bool outlook, std::string_vi
               " would run past 9999-12-31.";
   }
   return o;
+}
+
+std::string ChartFactsJson(const ChartData& chart, int outlook_days) {
+  if (outlook_days == 0) return FormatJson(chart);
+  return FormatOutlookJson(OutlooksOf(chart, nullptr, outlook_days).first);
 }
 
 }  // namespace qv
