@@ -44,7 +44,7 @@ const QvPage = (() => {
   let wakeProgram = null;
 
   // What the tests and the README's figures read.
-  const stats = { startAt: 0, presents: [], samples: 0 };
+  const stats = { starts: 0, taps: 0, startAt: 0, presents: [], samples: 0 };
 
   // ---- calls into the programs --------------------------------------------
 
@@ -292,6 +292,7 @@ const QvPage = (() => {
         return;
       }
     }
+    stats.starts++;
     stats.startAt = event && event.timeStamp ? event.timeStamp : performance.now();
     audio.start();  // sound may start only from a key or a click
     mode = 'running';
@@ -317,11 +318,11 @@ const QvPage = (() => {
 
   // The buttons under the screen while the form runs: a hint to tap where
   // the keyboard does not show, and the way out, which is Ctrl-C.
-  const touch = () => navigator.maxTouchPoints > 0 || window.matchMedia('(any-pointer: coarse)').matches;
+  const touchScreen = () => navigator.maxTouchPoints > 0 || window.matchMedia('(any-pointer: coarse)').matches;
   function runTools() {
     const form = mode === 'running' && program === SETUP;
     $('leave').hidden = !form;
-    $('keyboard').hidden = !form || QvTyping.focused() || !touch();
+    $('keyboard').hidden = !form || !touchScreen();
     fit();
   }
 
@@ -369,8 +370,6 @@ const QvPage = (() => {
     wake();
     return !!ended;
   });
-  QvTyping.field.addEventListener('focus', runTools);
-  QvTyping.field.addEventListener('blur', runTools);
 
   // One tap is one action: a click whose press began on another screen (the
   // tap that left the end lines) does nothing on the start screen.
@@ -384,13 +383,33 @@ const QvPage = (() => {
     }
   }, true);
 
+  // A click on the screen is a key at once; a touch is one when it is
+  // lifted where it came down, so that a finger may scroll to the facts
+  // under the picture or zoom it (the browser then cancels the touch).
+  let touch = null;
+  function screenKey() {
+    stats.taps++;
+    Module._qv_page_click();
+    wake();
+  }
   picture.addEventListener('pointerdown', (e) => {
     if (mode !== 'running' && mode !== 'ended') return;
     e.preventDefault();  // the text field keeps the focus
-    if (e.pointerType === 'touch' && mode === 'running' && program === SETUP) QvTyping.focus();
-    Module._qv_page_click();
-    wake();
+    if (e.pointerType === 'touch') {
+      touch = { id: e.pointerId, x: e.clientX, y: e.clientY };
+    } else {
+      screenKey();
+    }
   });
+  picture.addEventListener('pointerup', (e) => {
+    if (!touch || touch.id !== e.pointerId) return;
+    const still = Math.hypot(e.clientX - touch.x, e.clientY - touch.y) < 16;
+    touch = null;
+    if (!still || (mode !== 'running' && mode !== 'ended')) return;
+    if (mode === 'running' && program === SETUP) QvTyping.focus(true);
+    screenKey();
+  });
+  picture.addEventListener('pointercancel', () => { touch = null; });
 
   $('start').addEventListener('click', (e) => {
     // The tools, and the texts one may want to select (a link), start nothing.
@@ -398,10 +417,7 @@ const QvPage = (() => {
     start(CHART, e);
   });
 
-  $('keyboard').addEventListener('click', () => {
-    QvTyping.focus();
-    runTools();
-  });
+  $('keyboard').addEventListener('click', () => QvTyping.focus(true));
   // Out of the form as Ctrl-C: nothing is kept.
   $('leave').addEventListener('click', () => {
     if (mode !== 'running') return;

@@ -64,7 +64,11 @@ const QvTyping = (() => {
     // A key the page gave on its own (Enter from a keyboard of keys) ends
     // the line the field holds.
     lineEnded: reset,
-    focus() { field.focus({ preventScroll: true }); },
-    focused: () => document.activeElement === field,
+    // With `again`, a keyboard put away while the field kept the focus comes
+    // back.
+    focus(again) {
+      if (again) field.blur();
+      field.focus({ preventScroll: true });
+    },
   };
 })();

@@ -338,11 +338,12 @@ test('the chart after the intro is qvchart --snapshot pixel for pixel, its facts
 
   // Space there goes back to the start screen, where the chosen person has
   // the focus: the release of that Space starts nothing again.
+  const starts = await page.evaluate(() => quorvale.stats.starts);
   await page.keyboard.down('Space');
   await page.waitForFunction(() => quorvale.mode() === 'start' && !document.getElementById('start').hidden);
   await page.keyboard.up('Space');
-  await pause(300);
-  assert.equal(await mode(page), 'start');
+  await pause(100);
+  assert.equal(await page.evaluate(() => quorvale.stats.starts), starts);
   assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Sample Namefrom the link, born 05/05/1960');
   assert.equal(await page.$eval('#facts', (e) => e.hidden), true, 'the facts go with the chart');
   assert.deepEqual(errors, []);
@@ -359,6 +360,16 @@ test('the outlook, in either palette, is qvchart --outlook --snapshot; on a phon
     await page.tap('#prompt');
     const { rgba } = await pictureAfterFanfare(page);
     assertSamePicture(rgba, expected, `outlook-${palette}.png`);
+    // A finger drawn up over the picture scrolls to the table: it is no
+    // key, and the outlook stays.
+    const taps = await page.evaluate(() => quorvale.stats.taps);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 200, y: 250 }] });
+    for (const y of [230, 200, 150, 100]) {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: 200, y }] });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    assert.equal(await page.evaluate(() => quorvale.stats.taps), taps, 'the drag was a key');
     // The days as a table of text under the picture, large enough to read,
     // inside the screen's width.
     const facts = await page.$eval('#facts', (e) => {
@@ -390,6 +401,7 @@ test('on a phone without keys: words composed as typed, a number pad for digits,
   await page.waitForFunction(() => document.activeElement.id === 'typing' &&
     document.activeElement.getAttribute('aria-label') === 'Please enter your first & last name:');
   assert.equal(await page.$eval('#leave', (e) => e.hidden), false);
+  assert.equal(await page.$eval('#keyboard', (e) => e.hidden), false, 'the hint to tap');
   assert.match(await accessibleText(page), /Please enter your first & last name:/);
 
   await typeOnPhone(page, 'Zoe Ann\n');
@@ -490,13 +502,14 @@ test('on a phone the way out of the form is a button, and the tap that leaves th
   assert.equal(await page.$eval('#leave', (e) => e.hidden), true);
   const picture = await page.$eval('#picture', (e) => e.getBoundingClientRect().bottom);
   assert.ok(button.y < picture, `the button at ${button.y} lies under the picture (to ${picture})`);
-  // The finger comes down on the end lines and is lifted on the start
-  // screen, over "New person": it starts nothing.
-  const cdp = await page.createCDPSession();
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: button.x, y: button.y }] });
-  await page.waitForFunction(() => quorvale.mode() === 'start');
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  // A tap on the end lines, over where "New person" will be: the start
+  // screen comes, and the tap's click on it starts nothing.
+  const starts = await page.evaluate(() => quorvale.stats.starts);
+  await page.touchscreen.tap(button.x, button.y);
+  await page.waitForFunction((n) => quorvale.stats.starts !== n ||
+    (quorvale.mode() === 'start' && !document.getElementById('start').hidden), {}, starts);
   await pause(300);
+  assert.equal(await page.evaluate(() => quorvale.stats.starts), starts, 'the tap started a program');
   assert.equal(await mode(page), 'start');
   assert.equal(await page.evaluate(() => localStorage.getItem('quorvale.records')), null, 'nothing was kept');
   // The next tap is the start screen's own.
