@@ -316,8 +316,9 @@ const QvPage = (() => {
     resolve(which);
   }
 
-  // The buttons under the screen while the form runs: a hint to tap where
-  // the keyboard does not show, and the way out, which is Ctrl-C.
+  // The buttons under the screen while the form runs: on a touch screen a
+  // hint to tap to type (which brings the keyboard back), and the way out,
+  // which is Ctrl-C.
   const touchScreen = () => navigator.maxTouchPoints > 0 || window.matchMedia('(any-pointer: coarse)').matches;
   function runTools() {
     const form = mode === 'running' && program === SETUP;
