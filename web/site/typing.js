@@ -54,9 +54,10 @@ const QvTyping = (() => {
       field.setAttribute('aria-label', NAME);
     },
     // The form asks for a line: 1 text (a name), 2 digits; `prompt` names the
-    // field for screen readers.
+    // field for screen readers. The field's text stays: a word may be in
+    // the making (the keys typed ahead are the programs' already), and the
+    // last line's Enter emptied it.
     ask(kind, prompt) {
-      reset();
       field.inputMode = kind === 2 ? 'numeric' : 'text';
       field.setAttribute('autocapitalize', kind === 1 ? 'words' : 'off');
       field.setAttribute('aria-label', prompt);

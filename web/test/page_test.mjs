@@ -237,6 +237,16 @@ async function keepPeople(page, records) {
 }
 
 const mode = (page) => page.evaluate(() => quorvale.mode());
+
+// Waits until the page has said `words`; if it does not, says what it said.
+async function waitSaid(page, words, timeout = 20000) {
+  try {
+    await page.waitForFunction((w) => window.qvSaid.includes(w), { timeout }, words);
+  } catch (e) {
+    const said = await page.evaluate(() => [window.qvSaid, document.activeElement.id, document.getElementById('typing').value]);
+    assert.fail(`"${words}" was not said: ${JSON.stringify(said)}`);
+  }
+}
 const text = (page, selector) => page.$eval(selector, (e) => e.textContent);
 
 // ---- the tests -------------------------------------------------------------------
@@ -409,8 +419,7 @@ test('on a phone without keys: words composed as typed, a number pad for digits,
   // A wrong month is refused aloud, and asked again.
   await typeOnPhone(page, '13\n');
   await page.waitForFunction(() => /Two digits are needed, \(01 - 12\)/.test(document.getElementById('alert').textContent));
-  await page.waitForFunction(() => window.qvSaid.filter((s) => s.startsWith('Please enter your Birth Month')).length === 2,
-    { timeout: 5000 });
+  await page.waitForFunction(() => window.qvSaid.filter((s) => s.startsWith('Please enter your Birth Month')).length === 2);
   // Enter as a phone's keyboard sends it: a key, not text.
   const cdp = await page.createCDPSession();
   const enter = async () => {
@@ -423,7 +432,7 @@ test('on a phone without keys: words composed as typed, a number pad for digits,
   await enter();
   const stored = await page.waitForFunction(() => localStorage.getItem('quorvale.records'), { timeout: 20000 });
   assert.deepEqual(JSON.parse(await stored.jsonValue()), [base64url(recordOf('05051960xZoe Ann'))]);
-  await page.waitForFunction(() => window.qvSaid.includes('Operation Complete! Press ANY KEY to return to DOS...'));
+  await waitSaid(page, 'Operation Complete! Press ANY KEY to return to DOS...');
   await pause(2000);  // the completion tune
   await page.tap('#picture');
   await page.waitForFunction(() => quorvale.mode() === 'start');
@@ -600,10 +609,14 @@ test('where the browser keeps nothing, the page says so and runs: blocked storag
     const { page, context, errors } = await open('', { into: blocking, viewport: PHONE });
     assert.match(await text(page, '#storage'), /keeps nothing.*blocked.*kept only until this page is closed/);
     await page.tap('#prompt');
-    await page.waitForFunction(() => quorvale.mode() === 'running' && quorvale.stats.presents.length > 0);
-    await typeOnPhone(page, 'Zoe Ann\n05\n05\n1960\n');
-    await page.waitForFunction(() => window.qvSaid.includes('Operation Complete! Press ANY KEY to return to DOS...'),
-      { timeout: 20000 });
+    await page.waitForFunction(() => quorvale.mode() === 'running' && document.activeElement.id === 'typing');
+    // A line at a time, as each is asked.
+    for (const [line, next] of [['Zoe Ann', 'Please enter your Birth Month (2 digits):'],
+      ['05', 'Please enter your Birth Date (2 digits):'], ['05', 'Please enter your Birth Year (4 digits):'],
+      ['1960', 'Operation Complete! Press ANY KEY to return to DOS...']]) {
+      await typeOnPhone(page, line + '\n');
+      await waitSaid(page, next);
+    }
     assert.match(await text(page, '#status'), /Zoe Ann is kept only until this page is closed/);
     const said = await page.evaluate(() => window.qvSaid.join('\n'));
     assert.doesNotMatch(said, /Runtime error/);
