@@ -70,7 +70,8 @@ int RunSnapshot(const qv::ChartOptions& options, const Subject& subject, const q
   qv::Graph graph(&display);
   qv::ChartDevices d{.keys = &keys, .clock = &clock, .speaker = &speaker, .graph = &graph, .record = subject.record,
                      .control = &control, .snapshot = qv::PngSnapshot(options.snapshot_path, stderr),
-                     .outlook_days = subject.outlook_days, .compare = subject.compare};
+                     .outlook_days = subject.outlook_days, .compare = subject.compare,
+                     .palette = options.palette.value_or(qv::CurvePalette::kStandard)};
   return qv::RunChart(d);
 }
 
@@ -102,6 +103,7 @@ int RunOnScreen(const qv::ChartOptions& options, const Subject& subject, qv::Pro
   qv::ChartDevices d{.console = console.get(), .keys = &keys, .clock = &clock, .speaker = &speaker,
                      .graph = &graph, .record = subject.record, .control = &control,
                      .outlook_days = subject.outlook_days, .compare = subject.compare,
+                     .palette = options.palette.value_or(qv::CurvePalette::kStandard),
                      .text_chart = screen.text_chart};
   const int code = qv::RunChart(d);
   speaker.NoSound();

@@ -2,13 +2,13 @@
 # headers, so what the build takes from the host is named here:
 #  - the JSON header library, linked into a folder of its own (nothing
 #    else of /usr/include comes along);
-#  - the build-time tools that make the fonts' sources, built natively
-#    first (scripts/web) and run from QV_HOST_TOOLS.
+#  - the build-time tools that make the fonts' sources and draw the icon,
+#    built natively first (scripts/web) and run from QV_HOST_TOOLS.
 # One program, linked whole: nothing needs position-independent code.
 set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 
-set(QV_HOST_TOOLS "" CACHE PATH "Folder holding the native qv_fontgen and qv_consolefont")
-foreach(tool qv_fontgen qv_consolefont)
+set(QV_HOST_TOOLS "" CACHE PATH "Folder holding the native qv_fontgen, qv_consolefont and qv_iconmake")
+foreach(tool qv_fontgen qv_consolefont qv_iconmake)
   if(NOT EXISTS ${QV_HOST_TOOLS}/${tool})
     message(FATAL_ERROR "The web build runs the native ${tool}: build it first and pass "
                         "-DQV_HOST_TOOLS=<its folder> (scripts/web does both)")

@@ -11,7 +11,21 @@ constexpr char kSquare = static_cast<char>(254);  // small square
 
 std::string Repeat(char c, size_t n) { return std::string(n, c); }
 
+// The text without the blanks around it.
+std::string Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+constexpr std::string_view kComplete = " Operation Complete!";
+constexpr std::string_view kPressAnyKey = "          Press ANY KEY to return to DOS... ";
+
 }  // namespace
+
+void Tell(const FormDevices& d, std::string_view text, FormSaid::Asking asking, bool refusal) {
+  if (d.tell) d.tell(FormSaid{Trimmed(text), asking, refusal});
+}
 
 std::optional<std::string> AskField(FormDevices& d, const FormField& f, int clear_row, const FieldCheck& check) {
   Console& con = *d.console;
@@ -33,6 +47,7 @@ std::optional<std::string> AskField(FormDevices& d, const FormField& f, int clea
     con.Write(Repeat(' ', 58));
     con.TextBackground(7);
     con.GotoXY(x + f.typing_offset, y);
+    Tell(d, f.prompt, f.digits ? FormSaid::Asking::kDigits : FormSaid::Asking::kText);
     PlayReadyChirp(*d.speaker, *d.clock);
     std::string value = con.ReadLn();
     if (d.control->Aborted()) return std::nullopt;
@@ -46,6 +61,7 @@ std::optional<std::string> AskField(FormDevices& d, const FormField& f, int clea
     con.Write(Repeat(' ', 80));
     con.GotoXY(9, f.error_row);
     con.Write(refusal->message);
+    Tell(d, refusal->message, FormSaid::Asking::kNothing, true);
     PlayErrorWarble(*d.speaker, *d.clock);
   }
 }
@@ -163,10 +179,11 @@ void ShowOperationComplete(FormDevices& d) {
   con.Write(Repeat(' ', 8));
   con.TextBackground(3);
   con.TextColor(143);
-  con.Write(" Operation Complete!");
+  con.Write(kComplete);
   con.TextColor(1);
-  con.Write("          Press ANY KEY to return to DOS... ");
+  con.Write(kPressAnyKey);
   con.GotoXY(1, 14);
+  Tell(d, Trimmed(kComplete) + " " + Trimmed(kPressAnyKey));
   PlayCompletionTune(*d.speaker, *d.clock);
 }
 

@@ -17,13 +17,31 @@
 
 namespace qv {
 
+// What the form says, as it appears on the screen: each field's prompt as
+// the field waits for its line, each refusal's message, and the outcome.
+// Code page 437 text, without the screen's padding.
+struct FormSaid {
+  enum class Asking { kNothing, kText, kDigits };
+  std::string text;
+  Asking asking = Asking::kNothing;  // what the line typed now is to hold
+  bool refusal = false;              // a value was refused; `text` says why
+};
+
 // What a form runs on.
 struct FormDevices {
   Console* console = nullptr;
   Speaker* speaker = nullptr;
   Clock* clock = nullptr;
   ProgramControl* control = nullptr;
+  // Set: told each thing the form says, for a screen that cannot be read
+  // aloud or typed on as it is (the web page's screen reader and phone
+  // keyboards).
+  std::function<void(const FormSaid&)> tell;
 };
+
+// Tells the devices' listener, if any, what the form says (trimmed).
+void Tell(const FormDevices& devices, std::string_view text, FormSaid::Asking asking = FormSaid::Asking::kNothing,
+          bool refusal = false);
 
 // A refused value: the TextColor to show the message in (140 blinking light
 // red: too little typed, 141 blinking light magenta: too much, 142 blinking
@@ -49,6 +67,7 @@ struct FormField {
   size_t capacity;
   int error_row;
   int typing_offset = 0;
+  bool digits = false;  // only digits are valid (a phone then offers its number keys)
 };
 
 // The first test a value (already cut to the field's capacity) fails, or

@@ -15,6 +15,7 @@
 
 #include "chart/core/calendar.h"
 #include "chart/core/compute.h"
+#include "chart/core/finder.h"
 #include "chart/core/outlook.h"
 #include "chart/core/outlook_report.h"
 #include "chart/core/report.h"
@@ -61,8 +62,8 @@ void CheckOutlook(const qv::PersonOutlook& p, const qv::Date& start, int days) {
   Check(qv::CriticalDayEntries({&p, &p}).size() == entries.size());
 }
 
-// The days ahead of the record texts `first` (and `second`, when it makes a
-// chart) from the day and for the count the first bytes give.
+// The days ahead of the record and up to three more people (those that
+// make a chart) from the day and for the count the first bytes give.
 void FuzzOutlook(std::string_view bytes) {
   if (bytes.size() < 5) return;
   const auto b = [&bytes](std::size_t i) { return static_cast<uint8_t>(bytes[i]); };
@@ -75,30 +76,50 @@ void FuzzOutlook(std::string_view bytes) {
   const int64_t day = (b(2) & 1) ? last_day - pick % 8000 : first_day + pick % (last_day - first_day + 1);
   const qv::Date start = qv::DateFromDayNumber(day);
   const std::string_view rest = bytes.substr(5);
-  const std::string_view first = rest.substr(0, qv::kRecordTextMax);
-  const std::string_view second = rest.size() > qv::kRecordTextMax ? rest.substr(qv::kRecordTextMax) : "";
+  // The record, then up to three more people from the bytes that follow.
+  std::vector<std::string_view> texts;
+  for (std::size_t at = 0; at < rest.size() && texts.size() < 4; at += qv::kRecordTextMax) {
+    texts.push_back(rest.substr(at, qv::kRecordTextMax));
+  }
+  if (texts.empty()) texts.push_back("");
 
-  const qv::ChartOutcome a = qv::ComputeChartFromRecord(first, start);
+  const qv::ChartOutcome a = qv::ComputeChartFromRecord(texts.front(), start);
   if (!a.ok || !qv::OutlookFits(start, days)) return;
-  const qv::ChartOutcome other = qv::ComputeChartFromRecord(second.substr(0, qv::kRecordTextMax), start);
-  const qv::ChartData* b_chart = other.ok ? &other.data : nullptr;
+  std::vector<qv::ChartData> others;
+  for (std::size_t i = 1; i < texts.size(); ++i) {
+    qv::ChartOutcome other = qv::ComputeChartFromRecord(texts[i], start);
+    if (other.ok) others.push_back(std::move(other.data));
+  }
 
-  const qv::Outlooks outlooks = qv::OutlooksOf(a.data, b_chart, days);
-  CheckOutlook(outlooks.first, start, days);
-  if (outlooks.second) CheckOutlook(*outlooks.second, start, days);
+  const qv::Outlooks outlooks = qv::OutlooksOf(a.data, others, days);
+  const qv::People people = outlooks.All();
+  for (const qv::PersonOutlook* p : people) CheckOutlook(*p, start, days);
   for (const qv::OutlookRow& row : qv::OutlookTable(outlooks.first, outlooks.Second())) {
     Check(Characters(row.text) <= 80);
   }
   Check(!qv::FormatOutlookReport(outlooks.first, outlooks.Second()).empty());
   Check(nlohmann::json::accept(qv::FormatOutlookJson(outlooks.first, outlooks.Second())));
   Check(qv::MakeTextOutlook(outlooks.first, outlooks.Second()).Pages() >= 1);
-  if (b_chart) {
-    const qv::InStep step = qv::ComputeInStep(a.data.rhythms, b_chart->rhythms);
+  if (const qv::PersonOutlook* second = outlooks.Second()) {
+    const qv::InStep step = qv::ComputeInStep(a.data.rhythms, second->chart.rhythms);
     for (int percent : step.percent) Check(percent >= 0 && percent <= 100);
     Check(step.mean >= 0 && step.mean <= 100);
-    Check(!qv::FormatCompareReport(a.data, *b_chart).empty());
-    Check(nlohmann::json::accept(qv::FormatCompareJson(a.data, *b_chart)));
+    Check(!qv::FormatCompareReport(a.data, second->chart).empty());
+    Check(nlohmann::json::accept(qv::FormatCompareJson(a.data, second->chart)));
   }
+
+  // Everyone's critical days as calendar entries, one event a UID, and the
+  // days found for the group, in words, JSON and calendar entries.
+  std::set<std::string> uids;
+  for (const qv::CalendarEntry& e : qv::CriticalDayEntries(people)) Check(uids.insert(e.uid).second);
+  std::vector<const qv::Outlook*> each;
+  for (const qv::PersonOutlook* p : people) each.push_back(&p->outlook);
+  const qv::FindKind kind = static_cast<qv::FindKind>(b(1) % 3);
+  const qv::Found found = qv::FindDays(each, kind, 1 + b(4) % 10);
+  Check(found.days.size() <= static_cast<std::size_t>(days));
+  Check(!qv::FormatFoundReport(people, found).empty());
+  Check(nlohmann::json::accept(qv::FormatFoundJson(people, found)));
+  Check(qv::FoundDayEntries(people, found).size() == found.days.size());
 }
 
 // The bytes as the chart program's arguments, split at zero bytes.

@@ -13,9 +13,9 @@ namespace qv {
 namespace {
 
 constexpr FormField kRatingFields[] = {
-    {17, "Please rate your Body (1 - 5): ", 1, 2, 16},
-    {19, "Please rate your Mood (1 - 5): ", 1, 2, 18},
-    {21, "Please rate your Mind (1 - 5): ", 1, 2, 20},
+    {17, "Please rate your Body (1 - 5): ", 1, 2, 16, 0, true},
+    {19, "Please rate your Mood (1 - 5): ", 1, 2, 18, 0, true},
+    {21, "Please rate your Mind (1 - 5): ", 1, 2, 20, 0, true},
 };
 constexpr Refusal kMoreThanOne{141, "More than 1 digit was typed in, please redo..."};
 constexpr Refusal kNotOneToFive{142, "One digit is needed, (1 - 5)....   Please redo..."};

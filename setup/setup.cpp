@@ -15,11 +15,14 @@ constexpr uint16_t kWriteSegment = 0x0000;
 constexpr uint16_t kWriteOffset = 0x0327;
 
 // The name's typing starts one column into its box.
+constexpr std::string_view kNotCreated = "CFG File not created, please run this program again...";
+constexpr std::string_view kPressEnter = "Press ENTER to return to DOS...";
+
 constexpr FieldLayout kLayouts[] = {
     {{17, "Please enter your first & last name: ", 27, 27, 16, 1}, Field::kName},
-    {{19, "Please enter your Birth Month (2 digits): ", 2, 3, 18}, Field::kMonth},
-    {{21, "Please enter your Birth Date (2 digits): ", 2, 3, 20}, Field::kDay},
-    {{23, "Please enter your Birth Year (4 digits): ", 4, 5, 22}, Field::kYear},
+    {{19, "Please enter your Birth Month (2 digits): ", 2, 3, 18, 0, true}, Field::kMonth},
+    {{21, "Please enter your Birth Date (2 digits): ", 2, 3, 20, 0, true}, Field::kDay},
+    {{23, "Please enter your Birth Year (4 digits): ", 4, 5, 22, 0, true}, Field::kYear},
 };
 
 constexpr Refusal kNameTooLong{141, "More than 26 letters & spaces were typed in, please redo..."};
@@ -111,7 +114,9 @@ int RunSetup(SetupDevices& d, const SetupFiles& files) {
   if (!record) return control.ExitCode();
 
   if (int error = files.write_record(*record); error != 0) {
-    con.WriteLn(RuntimeErrorReport(error, kWriteSegment, kWriteOffset));
+    const std::string report = RuntimeErrorReport(error, kWriteSegment, kWriteOffset);
+    con.WriteLn(report);
+    Tell(d, report);
     return error;
   }
   con.WriteLn();
@@ -121,9 +126,10 @@ int RunSetup(SetupDevices& d, const SetupFiles& files) {
   if (!found.empty()) {
     ShowOperationComplete(d);
   } else {
-    con.Write("CFG File not created, please run this program again...");
+    con.Write(kNotCreated);
     con.WriteLn();
-    con.Write("Press ENTER to return to DOS...");
+    con.Write(kPressEnter);
+    Tell(d, std::string(kNotCreated) + " " + std::string(kPressEnter));
   }
   return EndForm(d);
 }

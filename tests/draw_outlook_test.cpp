@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "chart/core/outlook.h"
 #include "chart/draw/outlook_screen.h"
@@ -244,6 +245,45 @@ TEST_F(OutlookPage, ThreeLongNamesFitTheLegend) {
     }
   }
   EXPECT_GT(inked, 100);
+}
+
+TEST(OutlookGeometry, LabelsSpreadApartAroundWhereTheyWant) {
+  struct Case {
+    std::vector<int> wanted;
+    std::vector<int> at;
+  };
+  // Gap 10 within 100 .. 200.
+  for (const Case& c : std::vector<Case>{
+           {{120, 150, 180}, {120, 150, 180}},       // apart already
+           {{150, 150, 150}, {150, 160, 170}},       // one place: downwards in the order given
+           {{155, 150}, {160, 150}},                 // the upper one stays
+           {{195, 200, 198}, {180, 200, 190}},       // at the bottom: upwards from it
+           {{90, 100}, {100, 110}},                  // none above the top
+           {{100, 100, 100, 100, 100, 100}, {100, 110, 120, 130, 140, 150}},
+       }) {
+    EXPECT_EQ(SpreadLabels(c.wanted, 10, 100, 200), c.at) << ::testing::PrintToString(c.wanted);
+  }
+}
+
+TEST_F(OutlookPage, EachCurveEndsInItsLetterInEitherPalette) {
+  const PersonOutlook p = OutlookOf("05051960xSample Name", 31);
+  for (const CurvePalette palette : {CurvePalette::kStandard, CurvePalette::kColourBlind}) {
+    g.graph.SetActivePage(0);
+    DrawOutlookScreen(g.graph, p, nullptr, palette);
+    const CurveColours& colours = CurveColoursOf(palette);
+    for (int c = 0; c < kCycles; ++c) {
+      const size_t i = static_cast<size_t>(c);
+      EXPECT_EQ(g.graph.CurrentPalette()[static_cast<size_t>(colours.entries[i])], colours.values[i]);
+      // The curve in its entry at its last day, its letter beside the end.
+      const int end = OutlookY(p.outlook.days.back().rhythms.percent[i]);
+      EXPECT_TRUE(ColourNear(colours.entries[i], kOutlookLastX, end, 2)) << c;
+      int letter = 0;
+      for (int y = end - 8; y <= end + 8; ++y) {
+        for (int x = kCurveLetterX; x < kCurveLetterX + 9; ++x) letter += At(x, y) == colours.entries[i];
+      }
+      EXPECT_GT(letter, 6) << "the letter of cycle " << c;
+    }
+  }
 }
 
 // A long name takes the smaller font and leaves the range and the days

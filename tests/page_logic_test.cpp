@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/compute.h"
+#include "chart/core/outlook_report.h"
+#include "chart/core/report.h"
 #include "common/record.h"
 #include "console_test_util.h"
 #include "platform/console/console.h"
@@ -186,15 +189,15 @@ TEST(PageOptions, AreCheckedAsTheCommandLineIs) {
                         Case{"10-06-1993", false, "", false, 0}, Case{"", false, "14", false, 0},
                         Case{"", true, "6", false, 0}, Case{"", true, "63", false, 0}, Case{"", true, "1x", false, 0},
                         Case{"", true, "000031", false, 0}, Case{"9999-12-20", true, "", false, 0}}) {
-    const PageOptions o = CheckPageOptions(c.date, c.outlook, c.days, today);
+    const PageOptions o = CheckPageOptions({.date = c.date, .outlook = c.outlook, .days = c.days}, today);
     EXPECT_EQ(o.error.empty(), c.ok) << c.date << " " << c.outlook << " " << c.days << ": " << o.error;
     if (c.ok) {
       EXPECT_EQ(o.outlook_days, c.outlook_days) << c.date << " " << c.days;
     }
   }
-  EXPECT_EQ(CheckPageOptions("1993-06-11", false, "", today).date, (Date{1993, 6, 11, 5}));
-  EXPECT_EQ(CheckPageOptions("", false, "", today).date, std::nullopt);
-  EXPECT_EQ(CheckPageOptions("9999-12-20", true, "", today).error,
+  EXPECT_EQ(CheckPageOptions({.date = "1993-06-11"}, today).date, (Date{1993, 6, 11, 5}));
+  EXPECT_EQ(CheckPageOptions({}, today).date, std::nullopt);
+  EXPECT_EQ(CheckPageOptions({.date = "9999-12-20", .outlook = true}, today).error,
             "The outlook of 31 days from 9999-12-20 would run past 9999-12-31.");
 }
 
@@ -254,6 +257,58 @@ TEST(PageGroup, TheFinderFindsTheDesktopsDays) {
     const auto e = nlohmann::json::parse(PageFindJson(c.records, c.what, c.days, c.top, c.date, today));
     ASSERT_TRUE(e.contains("error")) << c.says;
     EXPECT_NE(e["error"].get<std::string>().find(c.says), std::string::npos) << e["error"];
+  }
+}
+
+// The palette by the names qvchart takes; ?outlook takes no value (an
+// "outlook=no" would otherwise show the outlook).
+TEST(PageOptions, PaletteAndOutlookValues) {
+  const Date today{1993, 6, 10, 4};
+  EXPECT_EQ(CheckPageOptions({}, today).palette, CurvePalette::kStandard);
+  EXPECT_EQ(CheckPageOptions({.outlook = true, .palette = "colour-blind"}, today).palette, CurvePalette::kColourBlind);
+  EXPECT_EQ(CheckPageOptions({.palette = "standard"}, today).error, "");
+  EXPECT_EQ(CheckPageOptions({.palette = "grey"}, today).error,
+            "The address asks for palette=grey: write palette=colour-blind, or leave it out for the standard colours.");
+  EXPECT_EQ(CheckPageOptions({.outlook = true, .outlook_value = "no"}, today).error,
+            "The address gives outlook=no: write ?outlook for the days ahead, or leave it out for the day's chart.");
+}
+
+// The facts the page gives as text are the report modes' own JSON.
+TEST(PageFacts, AreTheReportsJson) {
+  const ChartData chart = ComputeChartFromRecord("05051960xSample Name", Date{1993, 6, 10, 4}).data;
+  EXPECT_EQ(ChartFactsJson(chart, 0), FormatJson(chart));
+  EXPECT_EQ(ChartFactsJson(chart, 14), FormatOutlookJson(OutlooksOf(chart, {}, 14).first));
+}
+
+// A phone's keyboard composes a word in the field and may change it again:
+// the keys are what turns the field's last text into its new one.
+TEST(PageTyping, KeysAreTheChangeOfTheField) {
+  struct Case {
+    const char* before;
+    const char* after;
+    std::vector<int> codes;
+    bool line_ended;
+  };
+  const Case cases[] = {
+      {"", "Z", {'Z'}, false},
+      {"Z", "Zo", {'o'}, false},                          // a word composed letter by letter
+      {"Zo", "Zoe", {'e'}, false},
+      {"Zoe", "Zoe", {}, false},                          // the word committed as it stood
+      {"Zoe", "Zoe ", {' '}, false},
+      {"teh", "the ", {8, 8, 'h', 'e', ' '}, false},      // corrected
+      {"Zoe A", "Zoe ", {8}, false},                      // Backspace
+      {"Zoe Ann", "Zoe Ann\n", {13}, true},               // a line break typed as text is Enter
+      {"05", "05\r\n", {13}, true},
+      {"ab", "ab\ncd", {13, 'c', 'd'}, true},
+      {"", "\xc3\x89mile", {0x90, 'm', 'i', 'l', 'e'}, false},  // code page 437's capital E acute
+      {"\xc3\x89", "\xc3\x88", {8, '?'}, false},  // a character the code page lacks
+      {"\xc3\xa9", "\xc3\xa8", {8, 0x8A}, false},  // one two-byte character for another
+      {"x", "", {8}, false},
+  };
+  for (const Case& c : cases) {
+    KeyQueue q;
+    EXPECT_EQ(KeyCodesForTyping(c.before, c.after, q), c.line_ended) << c.before << " -> " << c.after;
+    EXPECT_EQ(Codes(q), c.codes) << c.before << " -> " << c.after;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <span>
 #include <ostream>
@@ -74,13 +75,16 @@ class ChartRun : public ::testing::Test {
     ChartDevices d{.console = &console_, .keys = &keys_, .clock = &clock_, .speaker = &speaker_, .graph = &graph_,
                    .record = source_, .control = &control_,
                    .snapshot = snapshot.empty() ? nullptr : PngSnapshot(std::move(snapshot), stderr),
-                   .outlook_days = outlook_days_, .compare = compare_, .text_chart = text_chart};
+                   .outlook_days = outlook_days_, .compare = compare_, .palette = palette_, .shown = shown_,
+                   .text_chart = text_chart};
     return RunChart(d);
   }
   int RunText() { return Run(kVGA, {}, /*text_chart=*/true); }
 
   int outlook_days_ = 0;
   std::span<const ChartData> compare_;
+  CurvePalette palette_ = CurvePalette::kStandard;
+  std::function<void(const ChartData&)> shown_;
   test::ScratchDir scratch_{"qv_run"};
   const fs::path& dir_ = scratch_.path();
   MemoryRecord memory_;
@@ -378,6 +382,30 @@ TEST_F(ChartRun, OutlookRunOfTwoDrawsTheSecondPerson) {
   EXPECT_EQ(display_.At(OutlookX(6, 31) + 3, kOutlookZeroY - 3), kCycleColours[0]);
 }
 
+// The page is told once what the chart shows, as it comes on view: after
+// the intro, before the fanfare; the outlook in its palette.
+TEST_F(ChartRun, TheChartOnViewIsToldOnceWithItsData) {
+  WriteRecord(RecordFileImage("05051960xSample Name"));
+  for (const int days : {0, 31}) {
+    keys_.Queue().Push('x');
+    outlook_days_ = days;
+    palette_ = CurvePalette::kColourBlind;
+    std::vector<long> told;  // the days alive told, each with the sounds made since the start
+    const size_t sounds = speaker_.Calls().size();
+    shown_ = [&](const ChartData& data) {
+      told.push_back(data.day.days_alive);
+      EXPECT_EQ(graph_.VisualPage(), 1) << "the drawn page is on view";
+      told.push_back(static_cast<long>(speaker_.Calls().size() - sounds));
+      told.push_back(graph_.CurrentPalette()[5]);
+    };
+    EXPECT_EQ(Run(), 0);
+    // Entry 5 is the emotional curve's lime on the outlook; the chart
+    // keeps its own colours.
+    const long entry5 = days > 0 ? CurveColoursOf(CurvePalette::kColourBlind).values[1] : kDefaultPalette[5];
+    EXPECT_EQ(told, (std::vector<long>{12089, 0, entry5})) << days << " days";
+  }
+}
+
 TEST(ChartOptions, OutlookOptionsAndTheirLimits) {
   struct Case {
     std::vector<const char*> args;
@@ -416,6 +444,14 @@ TEST(ChartOptions, OutlookOptionsAndTheirLimits) {
       {{"--file", "x.cfg"}, true},
       {{"--file"}, false},
       {{"--file="}, false},
+      {{"--outlook", "--palette", "colour-blind"}, true, 31},
+      {{"--palette=standard"}, true},
+      {{"--palette", "colour-blind", "--snapshot", "c.png"}, true},
+      {{"--palette", "colour-blind", "--report"}, false},
+      {{"--json", "--palette", "standard"}, false},
+      {{"--ics", "a.ics", "--days", "5", "--palette", "colour-blind"}, false},
+      {{"--outlook", "--palette", "red"}, false},
+      {{"--outlook", "--palette"}, false},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"qvchart"};
@@ -507,6 +543,11 @@ TEST(ChartOptions, PeopleFindAndTopAndTheirLimits) {
   ASSERT_EQ(parsed.options.compare_paths.size(), 7u);
   EXPECT_EQ(parsed.options.compare_paths[0], "p0.cfg");
   EXPECT_EQ(parsed.options.compare_paths[6], "p6.cfg") << "in the order given";
+
+  const char* blind[] = {"qvchart", "--outlook", "--palette", "colour-blind"};
+  EXPECT_EQ(ParseChartOptions(4, blind).options.palette, CurvePalette::kColourBlind);
+  const char* plain[] = {"qvchart", "--outlook"};
+  EXPECT_FALSE(ParseChartOptions(2, plain).options.palette);
 }
 
 TEST_F(ChartRun, TheTextOutlookPagesOnAKeyAndEndsAfterTheLast) {

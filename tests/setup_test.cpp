@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <functional>
@@ -73,6 +74,7 @@ class SetupTest : public ::testing::Test {
       wait_y_ = con_.WhereY();
     };
     SetupDevices devices{&con_, &speaker_, &clock_, &control_};
+    devices.tell = [this](const FormSaid& said) { told_.push_back(said); };
     return RunSetup(devices, files_);
   }
   // The screen at the wait where the keys ran out (else as it is now).
@@ -111,6 +113,7 @@ class SetupTest : public ::testing::Test {
   VirtualClock clock_;
   RecordingSpeaker speaker_;
   SetupFiles files_;
+  std::vector<FormSaid> told_;
 };
 
 TEST_F(SetupTest, ValidEntryWritesOneRecordAndEndsOnABlankScreen) {
@@ -139,6 +142,45 @@ TEST_F(SetupTest, InputThatEndsInTheFormWritesNothing) {
   Type("05");
   EXPECT_EQ(Run(), 1);
   EXPECT_FALSE(RecordExists());
+}
+
+// What the form tells besides its screen, in order: each prompt with the
+// field it asks, each refusal, the outcome.
+TEST_F(SetupTest, TellsEachPromptRefusalAndTheOutcome) {
+  Type("Sample Name");
+  Type("13");
+  Type("05");
+  Type("05");
+  Type("1960");
+  EXPECT_EQ(Run(), 0);
+  struct Want {
+    std::string text;
+    FormSaid::Asking asking;
+    bool refusal;
+  };
+  using A = FormSaid::Asking;
+  const std::vector<Want> want{
+      {"Please enter your first & last name:", A::kText, false},
+      {"Please enter your Birth Month (2 digits):", A::kDigits, false},
+      {"Two digits are needed, (01 - 12)....   Please redo...", A::kNothing, true},
+      {"Please enter your Birth Month (2 digits):", A::kDigits, false},
+      {"Please enter your Birth Date (2 digits):", A::kDigits, false},
+      {"Please enter your Birth Year (4 digits):", A::kDigits, false},
+      {"Operation Complete! Press ANY KEY to return to DOS...", A::kNothing, false},
+  };
+  ASSERT_EQ(told_.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(told_[i].text, want[i].text) << i;
+    EXPECT_EQ(told_[i].asking, want[i].asking) << i;
+    EXPECT_EQ(told_[i].refusal, want[i].refusal) << i;
+  }
+  // A failed write tells its report.
+  told_.clear();
+  files_.write_record = [](std::string_view) { return 5; };
+  TypeValid();
+  EXPECT_EQ(Run(), 5);
+  ASSERT_FALSE(told_.empty());
+  EXPECT_EQ(told_.back().text, "Runtime error 005 at 0000:0327.");
 }
 
 TEST_F(SetupTest, BannerRows) {

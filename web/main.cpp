@@ -2,7 +2,8 @@
 // screen; for each program it asks for, the page's devices are assembled
 // here and the program runs on them as in a window: the chart program
 // (intro, chart or outlook, fanfare, pulse, end lines) or the set-up form,
-// whose record goes into the browser's storage.
+// whose record goes into the browser's storage. What the programs show is
+// also handed to the page as text, for screen readers and small screens.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "chart/run/run.h"
+#include "common/cp437.h"
 #include "common/record.h"
 #include "platform/console/console.h"
 #include "platform/program/control.h"
@@ -24,14 +26,18 @@
 #include "web/page_devices.h"
 #include "web/page_logic.h"
 
-// The start screen hands over a request; these read it.
+// The start screen hands over a request: the program, then what it is to
+// show: 0 the record (URL-safe base64), and the options as the address
+// gives them: 1 the date, 2 what follows "outlook=", 3 the days, 4 the
+// palette.
 EM_ASYNC_JS(int, qv_js_await_request, (), { return await QvPage.awaitRequest(); });
-// 0: the record (URL-safe base64), 1: the address's date, 2: its days,
-// 3: the records of the people ticked to go with it, each followed by a
-// line end.
+// 0: the record (URL-safe base64), 1: the date, 2: what follows
+// "outlook=" in the address, 3: the days, 4: the palette, 5: the records of
+// the people ticked to go with it, each followed by a line end.
 EM_JS(char*, qv_js_request_text, (int which), {
-  const compare = (QvPage.request.compare || []).map((r) => r + "\n").join("");
-  return allocateUTF8([QvPage.request.record, QvPage.address.date, QvPage.address.days, compare][which]);
+  const r = QvPage.request;
+  const compare = (r.compare || []).map((x) => x + "\n").join("");
+  return allocateUTF8([r.record, r.date, r.outlook_value, r.days, r.palette, compare][which]);
 });
 EM_JS(int, qv_js_request_outlook, (), { return QvPage.request.outlook ? 1 : 0; });
 // The browser's storage: 0 or the error number of a failed write.
@@ -39,6 +45,14 @@ EM_JS(int, qv_js_store_record, (const char* json), { return QvPage.storeRecord(J
 EM_JS(int, qv_js_record_stored, (const char* record), { return QvPage.recordStored(UTF8ToString(record)) ? 1 : 0; });
 EM_JS(void, qv_js_program_ended, (int program, int code, int waits), { QvPage.programEnded(program, code, !!waits); });
 EM_JS(void, qv_js_options_refused, (const char* message), { QvPage.refused(UTF8ToString(message)); });
+// What is on view, as text: the chart's facts (the report's JSON), and what
+// the form says (asking: 0 nothing, 1 a line of text, 2 a line of digits).
+EM_JS(void, qv_js_chart_shown, (const char* json, int outlook), {
+  QvPage.chartShown(JSON.parse(UTF8ToString(json)), !!outlook);
+});
+EM_JS(void, qv_js_form_said, (const char* text, int asking, int refusal), {
+  QvPage.formSaid(UTF8ToString(text), asking, !!refusal);
+});
 
 namespace {
 
@@ -96,8 +110,12 @@ struct PageRun {
 };
 
 void RunChartProgram() {
-  const qv::PageOptions options = qv::CheckPageOptions(RequestText(1), qv_js_request_outlook() != 0, RequestText(2),
-                                                       qv::PageClock().GetDate());
+  const std::string date = RequestText(1), outlook_value = RequestText(2), days = RequestText(3),
+                    palette = RequestText(4);
+  const qv::PageOptions options = qv::CheckPageOptions(
+      {.date = date, .outlook = qv_js_request_outlook() != 0, .outlook_value = outlook_value, .days = days,
+       .palette = palette},
+      qv::PageClock().GetDate());
   const std::optional<std::string> bytes = qv::RecordFromBase64Url(RequestText(0));
   if (!options.error.empty() || !bytes) {
     qv_js_options_refused(options.error.empty() ? "The record to show is not one of 36 bytes." : options.error.c_str());
@@ -108,7 +126,7 @@ void RunChartProgram() {
   // chart shows one person.
   std::vector<qv::ChartData> others;
   if (options.outlook_days > 0) {
-    const std::vector<std::string> compare = Lines(RequestText(3));
+    const std::vector<std::string> compare = Lines(RequestText(5));
     std::string problem = qv::CheckPageGroup(1 + compare.size(), true);
     if (problem.empty()) {
       qv::PageCharts charts = qv::PageChartsOf(compare, options.date ? *options.date : qv::PageClock().GetDate());
@@ -125,7 +143,11 @@ void RunChartProgram() {
   qv::Graph graph(&run.screen.Graphics());
   qv::ChartDevices d{.console = &run.console, .keys = &run.keys, .clock = &run.clock, .speaker = &run.speaker,
                      .graph = &graph, .record = &record, .control = &run.control,
-                     .outlook_days = options.outlook_days, .compare = others};
+                     .outlook_days = options.outlook_days, .compare = others, .palette = options.palette,
+                     .shown = [&options](const qv::ChartData& chart) {
+                       qv_js_chart_shown(qv::ChartFactsJson(chart, options.outlook_days).c_str(),
+                                         options.outlook_days > 0 ? 1 : 0);
+                     }};
   const int code = qv::RunChart(d);
   run.speaker.NoSound();
   // The end lines on the text screen; a key there starts again.
@@ -147,6 +169,10 @@ void RunSetupProgram() {
     return qv_js_record_stored(qv::ToBase64Url(written.bytes).c_str()) ? std::string(name) : std::string();
   };
   qv::SetupDevices devices{&run.console, &run.speaker, &run.clock, &run.control};
+  devices.tell = [](const qv::FormSaid& said) {
+    const int asking = said.asking == qv::FormSaid::Asking::kText ? 1 : said.asking == qv::FormSaid::Asking::kDigits ? 2 : 0;
+    qv_js_form_said(qv::Cp437ToUtf8(said.text).c_str(), asking, said.refusal ? 1 : 0);
+  };
   const int code = qv::RunSetup(devices, files);
   run.speaker.NoSound();
   // After its own last key the form is done; a message it ended with (a
@@ -164,6 +190,12 @@ extern "C" {
 // A key pressed in the page (its DOM key value); 1 when it gave codes.
 EMSCRIPTEN_KEEPALIVE int qv_page_key(const char* key, int ctrl, int alt) {
   return qv::KeyCodesForPageKey(key, ctrl != 0, alt != 0, Canvas().Inbox(), [] { qv::RequestBreak(); }) ? 1 : 0;
+}
+
+// The page's text field went from `before` to `after` (a phone's keyboard
+// typed); 1 when a line break was typed.
+EMSCRIPTEN_KEEPALIVE int qv_page_typed(const char* before, const char* after) {
+  return qv::KeyCodesForTyping(before, after, Canvas().Inbox()) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void qv_page_click() { qv::KeyCodesForClick(Canvas().Inbox()); }
@@ -207,10 +239,15 @@ EMSCRIPTEN_KEEPALIVE const char* qv_page_next_critical(const char* record, const
   return text.c_str();
 }
 
-// What is wrong with the address's options, or an empty text.
-EMSCRIPTEN_KEEPALIVE const char* qv_page_options(const char* date, int outlook, const char* days) {
+// What is wrong with the options (as the address gives them), or an empty
+// text.
+EMSCRIPTEN_KEEPALIVE const char* qv_page_options(const char* date, int outlook, const char* outlook_value,
+                                                 const char* days, const char* palette) {
   static std::string error;
-  error = qv::CheckPageOptions(date, outlook != 0, days, qv::PageClock().GetDate()).error;
+  error = qv::CheckPageOptions(
+              {.date = date, .outlook = outlook != 0, .outlook_value = outlook_value, .days = days, .palette = palette},
+              qv::PageClock().GetDate())
+              .error;
   return error.c_str();
 }
 

@@ -12,6 +12,7 @@
 #include "chart/core/glance_report.h"
 #include "chart/core/outlook.h"
 #include "chart/core/outlook_report.h"
+#include "chart/core/report.h"
 #include "chart/run/options.h"
 #include "common/cp437.h"
 #include "common/record.h"
@@ -81,6 +82,34 @@ bool KeyCodesForPageKey(std::string_view key, bool ctrl, bool alt, KeyQueue& out
   }
   PushTypedText(key, out);
   return true;
+}
+
+bool KeyCodesForTyping(std::string_view before, std::string_view after, KeyQueue& out) {
+  // The whole characters both begin with.
+  auto ends_character = [](std::string_view text, size_t at) {
+    return at == text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+  };
+  size_t same = 0;
+  for (size_t i = 0; i < before.size() && i < after.size() && before[i] == after[i]; ++i) {
+    if (ends_character(before, i + 1) && ends_character(after, i + 1)) same = i + 1;
+  }
+  for (size_t n = CodePoints(before.substr(same)); n > 0; --n) out.Push(8);
+  bool line_ended = false;
+  const std::string_view added = after.substr(same);
+  for (size_t i = 0; i < added.size(); ++i) {
+    const char c = added[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < added.size() && added[i + 1] == '\n') ++i;  // one line break
+      out.Push(13);
+      line_ended = true;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < added.size() && (static_cast<unsigned char>(added[end]) & 0xC0) == 0x80) ++end;
+    PushTypedText(added.substr(i, end - i), out);
+    i = end - 1;
+  }
+  return line_ended;
 }
 
 void KeyCodesForClick(KeyQueue& out) { out.PushExtended(0); }
@@ -164,8 +193,24 @@ std::string NextCriticalOfRecord(std::string_view record, std::string_view date,
   return NextCriticalText(ComputeGlance(chart.data));
 }
 
-PageOptions CheckPageOptions(std::string_view date, bool outlook, std::string_view days, const Date& today) {
+PageOptions CheckPageOptions(const PageAddress& address, const Date& today) {
+  const std::string_view date = address.date, days = address.days;
+  const bool outlook = address.outlook;
   PageOptions o;
+  if (!address.palette.empty()) {
+    const std::optional<CurvePalette> palette = CurvePaletteNamed(address.palette);
+    if (!palette) {
+      o.error = "The address asks for palette=" + std::string(address.palette) +
+                ": write palette=colour-blind, or leave it out for the standard colours.";
+      return o;
+    }
+    o.palette = *palette;
+  }
+  if (!address.outlook_value.empty()) {
+    o.error = "The address gives outlook=" + std::string(address.outlook_value) +
+              ": write ?outlook for the days ahead, or leave it out for the day's chart.";
+    return o;
+  }
   if (!date.empty()) {
     o.date = ParseIsoDate(date);
     if (!o.date) {
@@ -247,7 +292,7 @@ std::string PageFindJson(const std::vector<std::string>& records, std::string_vi
   }
   if (records.empty()) return refuse("Choose a person first.");
   if (const std::string problem = CheckPageGroup(records.size(), false); !problem.empty()) return refuse(problem);
-  const PageOptions options = CheckPageOptions(date, false, "", today);
+  const PageOptions options = CheckPageOptions({.date = date}, today);
   if (!options.error.empty()) return refuse(options.error);
   const Date start = options.date ? *options.date : today;
   if (!OutlookFits(start, count)) {
@@ -273,6 +318,11 @@ std::string PageFindJson(const std::vector<std::string>& records, std::string_vi
   json page = {{"title", report.substr(0, title_end)}, {"range", range}, {"names", names}};
   page.update(out);
   return page.dump();
+}
+
+std::string ChartFactsJson(const ChartData& chart, int outlook_days) {
+  if (outlook_days == 0) return FormatJson(chart);
+  return FormatOutlookJson(OutlooksOf(chart, {}, outlook_days).first);
 }
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/core/chart_data.h"
+#include "chart/draw/curve_palette.h"
 #include "common/date.h"
 #include "platform/keyboard/keyboard.h"
 
@@ -23,6 +24,15 @@ namespace qv {
 // for keys that give nothing (Shift alone, a dead key, Ctrl with other keys).
 bool KeyCodesForPageKey(std::string_view key, bool ctrl, bool alt, KeyQueue& out,
                         const std::function<void()>& on_break);
+
+// Text typed into the page's text field by a phone's keyboard, which
+// composes each word as it is typed and may correct it afterwards: the
+// field held `before` and holds `after` now. Gives the keys that turn the
+// one into the other as typed: a Backspace for each character taken away
+// from the end of what both share, then each new character as its text
+// key, and a line break as Enter. True when a line break was typed (the
+// field then starts afresh).
+bool KeyCodesForTyping(std::string_view before, std::string_view after, KeyQueue& out);
 
 // A click or tap on the screen: two codes like a function key, 0 and 0.
 // It ends every wait for a key, and the set-up form's line input passes
@@ -57,14 +67,28 @@ std::string PageRecordJson(const PageRecord& record);
 // day (a birth date after it).
 std::string NextCriticalOfRecord(std::string_view record, std::string_view date, const Date& today);
 
-// The options of the address (?date=YYYY-MM-DD, ?outlook, &days=N; empty
-// texts for those not given), checked against `today`.
+// The options of the address: ?date=YYYY-MM-DD, ?outlook, &days=N,
+// &palette=NAME (empty texts for those not given).
+struct PageAddress {
+  std::string_view date;
+  bool outlook = false;            // the outlook asked for: ?outlook, or the start screen's box
+  std::string_view outlook_value;  // what follows "outlook=" in the address: nothing
+  std::string_view days;
+  std::string_view palette;
+};
+// The options checked against `today`.
 struct PageOptions {
   std::string error;          // empty when they fit
   std::optional<Date> date;   // the day to show instead of today
   int outlook_days = 0;       // not zero: the outlook page of so many days
+  CurvePalette palette = CurvePalette::kStandard;
 };
-PageOptions CheckPageOptions(std::string_view date, bool outlook, std::string_view days, const Date& today);
+PageOptions CheckPageOptions(const PageAddress& address, const Date& today);
+
+// What the chart on view shows, for the page to give as text: the report's
+// JSON of the day (qvchart --json), or of the outlook's days (qvchart --json
+// --days N) when `outlook_days` is not zero.
+std::string ChartFactsJson(const ChartData& chart, int outlook_days);
 
 // The people the page shows together: the chosen one first, then those
 // ticked with it. An empty text when so many fit (the outlook draws up to

@@ -39,7 +39,7 @@ std::string MonthAbbrev(int month) { return std::string(MonthName(month).substr(
 
 // The nested squares that mark a day's critical cycles on the zero line,
 // the first critical cycle innermost. The second person's marks are hollow.
-void CriticalMark(Graph& g, int x, const OutlookDay& day, bool hollow) {
+void CriticalMark(Graph& g, int x, const OutlookDay& day, bool hollow, const CurveColours& colours) {
   std::vector<int> cycles;
   for (int c = 0; c < kCycles; ++c) {
     if (day.Critical(c)) cycles.push_back(c);
@@ -47,7 +47,7 @@ void CriticalMark(Graph& g, int x, const OutlookDay& day, bool hollow) {
   g.SetLineStyle(kSolidLine, 0, kNormalWidth);
   for (size_t k = cycles.size(); k-- > 0;) {
     const int half = 3 + 2 * static_cast<int>(k);
-    const int colour = kCycleColours[static_cast<size_t>(cycles[k])];
+    const int colour = colours.entries[static_cast<size_t>(cycles[k])];
     if (!hollow) {
       g.SetFillStyle(kSolidFill, kCriticalFill);
       g.Bar(x - half, kOutlookZeroY - half, x + half, kOutlookZeroY + half);
@@ -66,9 +66,9 @@ unsigned TurnedPattern(unsigned pattern, int bits) {
   return k == 0 ? pattern : ((pattern << k) | (pattern >> (16 - k))) & 0xFFFF;
 }
 
-void Curve(Graph& g, const Outlook& o, int cycle, int style) {
+void Curve(Graph& g, const Outlook& o, int cycle, int style, const CurveColours& colours) {
   const int count = static_cast<int>(o.days.size());
-  g.SetColor(kCycleColours[static_cast<size_t>(cycle)]);
+  g.SetColor(colours.entries[static_cast<size_t>(cycle)]);
   g.SetLineStyle(style, 0, style == kSolidLine ? kThickWidth : kNormalWidth);
   int bits = 0;
   for (int i = 1; i < count; ++i) {
@@ -211,11 +211,11 @@ void LegendRow(Graph& g, int y, std::vector<LegendItem> items) {
   }
 }
 
-void Legend(Graph& g, const People& people) {
+void Legend(Graph& g, const People& people, const CurveColours& colours) {
   std::vector<LegendItem> items;
   for (int c = 0; c < kCycles; ++c) {
-    items.push_back({std::string(kCycleShapes[static_cast<size_t>(c)].title), [&g, c](int x, int mid) {
-                       g.SetColor(kCycleColours[static_cast<size_t>(c)]);
+    items.push_back({std::string(kCycleShapes[static_cast<size_t>(c)].title), [&g, &colours, c](int x, int mid) {
+                       g.SetColor(colours.entries[static_cast<size_t>(c)]);
                        g.SetLineStyle(kSolidLine, 0, 3);
                        g.Line(x + 4, mid, x + kSwatchWidth - 4, mid);
                      }});
@@ -254,7 +254,43 @@ void Legend(Graph& g, const People& people) {
   LegendRow(g, kOutlookCompareY, who);
 }
 
+// Each curve's letter beside its last day, in the curve's colour over a
+// black shadow, as near its end as the other letters leave room for.
+void CurveLetters(Graph& g, const std::vector<const Outlook*>& outlooks, const CurveColours& colours) {
+  g.SetTextStyle(kSmallFont, 0, kCurveLetterSize);
+  const int height = g.TextHeight("P");
+  std::vector<int> wanted;
+  for (const Outlook* o : outlooks) {
+    for (int c = 0; c < kCycles; ++c) wanted.push_back(OutlookY(o->days.back().rhythms.percent[static_cast<size_t>(c)]));
+  }
+  const std::vector<int> at = SpreadLabels(wanted, height + kCurveLetterGap, OutlookY(100) - 2, OutlookY(-100) + 2);
+  for (size_t i = 0; i < at.size(); ++i) {
+    const size_t c = i % kCycles;
+    ShadowedText(g, kCurveLetterX, at[i] - height / 2 - 1, std::string(1, kCycleLetters[c]), colours.entries[c]);
+  }
+}
+
 }  // namespace
+
+std::vector<int> SpreadLabels(const std::vector<int>& wanted, int gap, int low, int high) {
+  std::vector<size_t> order(wanted.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&wanted](size_t a, size_t b) { return wanted[a] < wanted[b]; });
+  std::vector<int> at(wanted.size());
+  // Downwards from the top, each at least `gap` below the one before; then,
+  // where that ran past the bottom, upwards from it.
+  int previous = low - gap;
+  for (size_t i : order) {
+    at[i] = std::max({wanted[i], previous + gap, low});
+    previous = at[i];
+  }
+  int next = high + gap;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    at[*it] = std::min(at[*it], next - gap);
+    next = at[*it];
+  }
+  return at;
+}
 
 int OutlookX(int index, int count) {
   if (count < 2) return kOutlookFirstX;
@@ -284,17 +320,26 @@ std::string OutlookRangeLine(const Date& first, const Date& last) {
   return std::string(MonthName(first.month)) + " " + std::to_string(first.day) + " - " + end;
 }
 
-void DrawOutlookScreen(Graph& g, const PersonOutlook& first, const PersonOutlook* second) {
-  DrawOutlookScreen(g, second ? People{&first, second} : People{&first});
+void DrawOutlookScreen(Graph& g, const PersonOutlook& first, const PersonOutlook* second, CurvePalette palette) {
+  DrawOutlookScreen(g, second ? People{&first, second} : People{&first}, palette);
 }
 
-void DrawOutlookScreen(Graph& g, const People& all) {
+void DrawOutlookScreen(Graph& g, const People& all, CurvePalette palette) {
   const People people(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), kPersonLines.size())));
   const PersonOutlook& first = *people.front();
   const Outlook& o = first.outlook;
   const int count = static_cast<int>(o.days.size());
+  const CurveColours& colours = CurveColoursOf(palette);
   g.SetVisualPage(0);
   g.SetActivePage(1);
+  // The curves' entries take their colours while the intro's frame, which
+  // does not use them, is still on view.
+  for (int c = 0; c < kCycles; ++c) {
+    const size_t i = static_cast<size_t>(c);
+    if (g.CurrentPalette()[static_cast<size_t>(colours.entries[i])] != colours.values[i]) {
+      g.SetPalette(colours.entries[i], colours.values[i]);
+    }
+  }
   DrawBackgroundAndHeading(g);
 
   // The title panel: who, and which days.
@@ -328,31 +373,35 @@ void DrawOutlookScreen(Graph& g, const People& all) {
   Grid(g, o);
   StartMark(g);
   for (int c = kCycles - 1; c >= 0; --c) {
-    for (size_t p = people.size(); p-- > 0;) Curve(g, people[p]->outlook, c, kPersonLines[p]);
+    for (size_t p = people.size(); p-- > 0;) Curve(g, people[p]->outlook, c, kPersonLines[p], colours);
   }
   for (size_t p = people.size(); p-- > 1;) {
     const std::vector<OutlookDay>& days = people[p]->outlook.days;
     for (int i = 0; i < count && i < static_cast<int>(days.size()); ++i) {
       const OutlookDay& day = days[static_cast<size_t>(i)];
-      if (day.critical > 0) CriticalMark(g, OutlookX(i, count), day, true);
+      if (day.critical > 0) CriticalMark(g, OutlookX(i, count), day, true, colours);
     }
   }
   for (int i = 0; i < count; ++i) {
     const OutlookDay& day = o.days[static_cast<size_t>(i)];
-    if (day.critical > 0) CriticalMark(g, OutlookX(i, count), day, false);
+    if (day.critical > 0) CriticalMark(g, OutlookX(i, count), day, false, colours);
   }
+  std::vector<const Outlook*> lettered;
+  for (const PersonOutlook* p : people) lettered.push_back(&p->outlook);
+  CurveLetters(g, lettered, colours);
   DayLabels(g, o);
 
-  Legend(g, people);
+  Legend(g, people, colours);
   DrawFooter(g);
 
   g.SetBkColor(0);
   g.SetVisualPage(1);
 }
 
-void DrawOutlookPage(Graph& graph, const ChartData& chart, int days, std::span<const ChartData> compare) {
+void DrawOutlookPage(Graph& graph, const ChartData& chart, int days, std::span<const ChartData> compare,
+                     CurvePalette palette) {
   const Outlooks outlooks = OutlooksOf(chart, compare, days);
-  DrawOutlookScreen(graph, outlooks.All());
+  DrawOutlookScreen(graph, outlooks.All(), palette);
 }
 
 }  // namespace qv

@@ -11,7 +11,8 @@ namespace qv {
 
 const char* const kChartUsage =
     "Usage: qvchart [--date YYYY-MM-DD] [--show HOW] [--report | --json] [--snapshot FILE.png]\n"
-    "       qvchart --outlook [--days N] [--compare FILE]... [--show HOW] [--snapshot FILE.png]\n"
+    "       qvchart --outlook [--days N] [--compare FILE]... [--palette NAME]\n"
+    "               [--show HOW] [--snapshot FILE.png]\n"
     "       qvchart --report | --json [--days N] [--compare FILE]... [--ics FILE.ics]\n"
     "       qvchart --report | --json | --ics FILE.ics --days N --find WHAT [--top K]\n"
     "       qvchart --ics FILE.ics --days N [--remind HH:MM|none] [--remind-days N]\n"
@@ -50,6 +51,9 @@ const char* const kChartUsage =
     "                      critical), best (the clear days of the highest mean\n"
     "                      percentage) or critical (somebody critical)\n"
     "  --top K             how many best days --find best gives (default 5)\n"
+    "  --palette NAME      the outlook's curve colours: standard (red, green, blue)\n"
+    "                      or colour-blind (red, lime, violet: apart for eyes that\n"
+    "                      confuse red and green, or blue and yellow)\n"
     "  --desktop           keep the record in $XDG_DATA_HOME/quorvale instead of the\n"
     "                      current folder, as the desktop menu entry does\n"
     "  --show HOW          show the chart this way instead of the one chosen:\n"
@@ -99,6 +103,7 @@ std::string CheckToldOptions(const ChartOptions& o) {
                       : !o.ics_path.empty()                             ? "--ics"
                       : !o.compare_paths.empty()                        ? "--compare"
                       : o.find                                          ? "--find"
+                      : o.palette                                       ? "--palette"
                       : o.days != 0                                     ? "--days"
                       : !o.snapshot_path.empty()                        ? "--snapshot"
                       : o.show != ChartShow::kAuto                      ? "--show"
@@ -130,6 +135,9 @@ std::string CheckOutlookOptions(ChartOptions& o) {
     return "the outlook draws at most " + std::to_string(kMaxOutlookPagePeople) + " people: the record and up to " +
            std::to_string(kMaxOutlookPagePeople - 1) + " --compare (" + std::to_string(people) +
            " people given); --report, --json and --ics take up to " + std::to_string(kMaxPeople);
+  }
+  if (o.palette && (report || !o.ics_path.empty())) {
+    return "--palette colours the outlook's curves; it cannot be used with --report, --json or --ics";
   }
   if (o.days != 0 && !o.outlook && !report && o.ics_path.empty()) {
     return "--days needs --outlook, --report, --json or --ics";
@@ -248,6 +256,11 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
       remind_days_given = true;
     } else if ((arg == "--glance" || arg == "--notify") && !has_value) {
       (arg == "--glance" ? o.glance : o.notify) = true;
+    } else if (arg == "--palette") {
+      const std::string choices(kCurvePaletteChoices);
+      if (!take_value()) return fail("option --palette needs " + choices);
+      o.palette = CurvePaletteNamed(value);
+      if (!o.palette) return fail("'" + value + "' is not a palette; use " + choices);
     } else if (arg == "--show") {
       const std::string choices = "window, pictures, kitty, sixel, iterm2 or text";
       if (!take_value()) return fail("option --show needs one of " + choices);

@@ -6,6 +6,7 @@
 
 #include "chart/core/outlook_report.h"
 #include "chart/core/finder.h"
+#include "chart/draw/curve_palette.h"
 #include "common/date.h"
 
 namespace qv {
@@ -34,6 +35,7 @@ struct ChartOptions {
   std::optional<FindKind> find;  // --find: the days to find among the --days
   int top = 0;                // --top: how many best days; 0 when not given
   bool desktop = false;       // --desktop: the record in the desktop data folder
+  std::optional<CurvePalette> palette;  // --palette: the outlook's curve colours
   bool help = false;
   bool version = false;
 };

@@ -201,10 +201,11 @@ int RunChart(ChartDevices& d) {
     RunIntroAnimation(*d.graph, *d.clock, &control);
     if (!control.EndRequested()) {
       if (d.outlook_days > 0) {
-        DrawOutlookPage(*d.graph, load.data, d.outlook_days, d.compare);
+        DrawOutlookPage(*d.graph, load.data, d.outlook_days, d.compare, d.palette);
       } else {
         DrawChartScreen(*d.graph, load.data);
       }
+      if (d.shown) d.shown(load.data);
       PlayFanfare(*d.graph, *d.speaker, *d.clock);
     }
   }

@@ -11,6 +11,7 @@
 
 #include "chart/core/chart_data.h"
 #include "chart/run/load.h"
+#include "chart/draw/curve_palette.h"
 #include "common/date.h"
 
 namespace qv {
@@ -42,6 +43,11 @@ struct ChartDevices {
   // instead of the day's chart; `compare` adds up to two more people to it.
   int outlook_days = 0;
   std::span<const ChartData> compare;
+  // The colours of the outlook's curves (the day's chart keeps its own).
+  CurvePalette palette = CurvePalette::kStandard;
+  // Set: told once, as the chart or the outlook comes on view after the
+  // intro, what it shows (a page that reads it out, or shows it as text).
+  std::function<void(const ChartData&)> shown;
   // The chart as a text screen on the console instead of graphics (needs
   // the console; the graph is not used).
   bool text_chart = false;

@@ -34,6 +34,10 @@ _quorvale()
             COMPREPLY=($(compgen -W "08:00 none" -- "$cur"))
             return
             ;;
+        --palette)
+            COMPREPLY=($(compgen -W "standard colour-blind" -- "$cur"))
+            return
+            ;;
     esac
 
     if [[ $cur == -* ]]; then

@@ -31,6 +31,17 @@ const HEIGHT = 350;
 const DAY = '1993-06-10';
 const figures = {};
 
+// A phone held upright, with touch (the screen of a common phone); the
+// other sizes the page must fit.
+const PHONE = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+const SIZES = [
+  ['phone', PHONE],
+  ['small phone', { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 }],
+  ['phone on its side', { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3 }],
+  ['tablet', { width: 768, height: 1024, isMobile: true, hasTouch: true, deviceScaleFactor: 2 }],
+  ['desktop', { width: 1280, height: 800 }],
+];
+
 // A record as qvsetup writes it: the length byte, the text, zero bytes.
 function recordOf(text) {
   const bytes = Buffer.alloc(36);
@@ -39,17 +50,20 @@ function recordOf(text) {
   return bytes;
 }
 const SAMPLE = recordOf('05051960xSample Name');
+const ANNA = recordOf('03141971xAnna Example');
 const base64url = (bytes) => bytes.toString('base64').replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // ---- the site on a local server ----------------------------------------------
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-let server;
-let origin;
-let browser;
+const TYPES = {
+  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+};
 
-before(async () => {
-  server = http.createServer((req, res) => {
+// Serves the site on a free port of 127.0.0.1.
+async function serve(port = Number(process.env.QV_PORT || 0)) {
+  const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = path.join(SITE, name === '/' ? 'index.html' : name);
     if (!file.startsWith(SITE) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -61,20 +75,37 @@ before(async () => {
     res.end(fs.readFileSync(file));
   });
   // QV_PORT: a port of one's own on a shared machine; else any free one.
-  await new Promise((resolve) => server.listen(Number(process.env.QV_PORT || 0), '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${server.address().port}/`;
-  browser = await puppeteer.launch({
+  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
+  return { server, origin: `http://127.0.0.1:${server.address().port}/` };
+}
+
+// Chromium, headless, in a profile of its own; `preferences` go into it.
+function launch(preferences) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qv-chromium-'));
+  if (preferences) {
+    fs.mkdirSync(path.join(profile, 'Default'));
+    fs.writeFileSync(path.join(profile, 'Default', 'Preferences'), JSON.stringify(preferences));
+  }
+  return puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
-    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'qv-chromium-')),
+    userDataDir: profile,
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
       '--disable-sync', '--no-first-run'],
   });
+}
+
+let site;
+let browser;
+
+before(async () => {
+  site = await serve();
+  browser = await launch();
 });
 
 after(async () => {
   if (browser) await browser.close();
-  if (server) server.close();
+  if (site) site.server.close();
   const rows = Object.entries(figures);
   if (rows.length) {
     console.log('\nFigures of the web page (measured, not tested):');
@@ -82,17 +113,47 @@ after(async () => {
   }
 });
 
+// What the page announced through its live regions, in order, noted from
+// the start.
+function noteAnnouncements(page) {
+  return page.evaluateOnNewDocument(() => {
+    window.qvSaid = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      for (const id of ['said', 'alert']) {
+        const region = document.getElementById(id);
+        if (!region) return;  // not the page (a blank one)
+        new MutationObserver(() => {
+          if (region.textContent) window.qvSaid.push(region.textContent);
+        }).observe(region, { childList: true, subtree: true, characterData: true });
+      }
+    });
+  });
+}
+
 // A page of its own (storage and all) at the site's address with `query`.
-async function open(query = '') {
-  const context = await browser.createBrowserContext();
+async function open(query = '', { viewport = { width: 800, height: 640 }, into = browser, origin = site.origin } = {}) {
+  const context = await into.createBrowserContext();
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warn') errors.push(m.text()); });
-  await page.setViewport({ width: 800, height: 640 });
+  await noteAnnouncements(page);
+  await page.setViewport(viewport);
   await page.goto(origin + query);
   await page.waitForFunction(() => window.quorvale && quorvale.mode() === 'start');
   return { page, context, errors };
+}
+
+// Every name in the page's accessibility tree, one a line, as a screen
+// reader gets them.
+async function accessibleText(page) {
+  const names = [];
+  const walk = (node) => {
+    if (node.name) names.push(node.name);
+    for (const child of node.children || []) walk(child);
+  };
+  walk(await page.accessibility.snapshot({ interestingOnly: false }));
+  return names.join('\n');
 }
 
 // The page's 640 x 350 picture as it was last shown, once the fanfare is
@@ -116,6 +177,24 @@ async function type(page, text) {
     const typed = ch === '\n' ? '\r' : ch;
     await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key, text: typed, unmodifiedText: typed });
     await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key });
+  }
+  await cdp.detach();
+}
+
+// Types as a phone's keyboard does: each word composed letter by letter and
+// then committed, a blank between words, and a line break as text.
+async function typeOnPhone(page, text) {
+  const cdp = await page.createCDPSession();
+  for (const piece of text.split(/( |\n)/)) {
+    if (piece === '') continue;
+    if (piece === ' ' || piece === '\n') {
+      await cdp.send('Input.insertText', { text: piece });
+      continue;
+    }
+    for (let n = 1; n <= piece.length; n++) {
+      await cdp.send('Input.imeSetComposition', { text: piece.slice(0, n), selectionStart: n, selectionEnd: n });
+    }
+    await cdp.send('Input.insertText', { text: piece });
   }
   await cdp.detach();
 }
@@ -151,26 +230,56 @@ function assertSamePicture(rgba, expected, name) {
   assert.equal(n, 0, `${n} pixels differ from qvchart's snapshot (the page's picture: ${path.join(OUT, name)})`);
 }
 
+// Keeps records in the page's storage, as the page keeps them.
+async function keepPeople(page, records) {
+  await page.evaluate((list) => localStorage.setItem('quorvale.records', JSON.stringify(list)), records.map(base64url));
+  await page.reload();
+  await page.waitForFunction(() => window.quorvale && quorvale.mode() === 'start');
+}
+
+const mode = (page) => page.evaluate(() => quorvale.mode());
+
+// Waits until the page has said `words`; if it does not, says what it said.
+async function waitSaid(page, words, timeout = 20000) {
+  try {
+    await page.waitForFunction((w) => window.qvSaid.includes(w), { timeout }, words);
+  } catch (e) {
+    const said = await page.evaluate(() => [window.qvSaid, document.activeElement.id, document.getElementById('typing').value]);
+    assert.fail(`"${words}" was not said: ${JSON.stringify(said)}`);
+  }
+}
+const text = (page, selector) => page.$eval(selector, (e) => e.textContent);
+
 // ---- the tests -------------------------------------------------------------------
 
-test('the site is small: under 500 KB compressed', () => {
+test('the site is small and installable: under 500 KB compressed, a manifest with icons, every file kept', () => {
   let raw = 0;
   let gzip = 0;
   let brotli = 0;
-  for (const name of fs.readdirSync(SITE)) {
+  const names = fs.readdirSync(SITE);
+  for (const name of names) {
     const bytes = fs.readFileSync(path.join(SITE, name));
     raw += bytes.length;
     gzip += zlib.gzipSync(bytes, { level: 9 }).length;
     brotli += zlib.brotliCompressSync(bytes).length;
   }
-  figures['site, as stored / gzip / brotli'] = `${(raw / 1024).toFixed(0)} / ${(gzip / 1024).toFixed(0)} / ${(brotli / 1024).toFixed(0)} KB`;
+  figures['site, as stored / gzip / brotli'] = `${(raw / 1024).toFixed(0)} / ${(gzip / 1024).toFixed(0)} / ${(brotli / 1024).toFixed(0)} KB` +
+    ` (quorvale.wasm ${(fs.statSync(path.join(SITE, 'quorvale.wasm')).size / 1024).toFixed(0)} KB)`;
   assert.ok(gzip < 500 * 1024, `${gzip} bytes with gzip`);
+  const manifest = JSON.parse(fs.readFileSync(path.join(SITE, 'quorvale.webmanifest'), 'utf8'));
+  for (const icon of manifest.icons) {
+    const png = PNG.sync.read(fs.readFileSync(path.join(SITE, icon.src)));
+    assert.equal(`${png.width}x${png.height}`, icon.sizes);
+  }
+  // The service worker keeps every file but itself.
+  const worker = fs.readFileSync(path.join(SITE, 'sw.js'), 'utf8');
+  for (const name of names.filter((n) => n !== 'sw.js')) assert.ok(worker.includes(`'${name}'`), name);
 });
 
-test('the chart after the intro is qvchart --snapshot pixel for pixel; a key ends the pulse', async () => {
+test('the chart after the intro is qvchart --snapshot pixel for pixel, its facts are read out once; a key ends it', async () => {
   const expected = nativeSnapshot(SAMPLE, ['--date', DAY]);
   const { page, context, errors } = await open(`?record=${base64url(SAMPLE)}&date=${DAY}`);
-  const people = await page.$eval('#people', (e) => e.textContent);
+  const people = await text(page, '#people');
   assert.match(people, /Sample Name.*born 05\/05\/1960/);
 
   await page.click('#prompt');  // a click on the start screen starts
@@ -179,7 +288,8 @@ test('the chart after the intro is qvchart --snapshot pixel for pixel; a key end
   assertSamePicture(picture, expected, 'chart.png');
   assert.equal(palette[11], 62);
 
-  // Frame times of the intro, and how soon the first picture came.
+  // Frame times of the intro, and how soon the first picture came after
+  // the click.
   const stats = await page.evaluate(() => ({ start: quorvale.stats.startAt, presents: quorvale.stats.presents }));
   const first = stats.presents[0];
   figures['first picture after the start click'] = `${(first - stats.start).toFixed(0)} ms`;
@@ -189,6 +299,20 @@ test('the chart after the intro is qvchart --snapshot pixel for pixel; a key end
   figures['intro frames a second (10.5 s)'] = ((intro.length - 1) / span).toFixed(1);
   figures['intro frame time, median / 95th percentile / longest'] =
     `${gaps[gaps.length >> 1].toFixed(1)} / ${gaps[Math.floor(gaps.length * 0.95)].toFixed(1)} / ${gaps[gaps.length - 1].toFixed(1)} ms`;
+
+  // The chart's facts are in the page for a screen reader, announced once
+  // as the chart came; on a wide screen they are out of sight.
+  const read = await accessibleText(page);
+  for (const fact of ['Sample Name: Thursday, June 10, 1993', 'Physical', '\u221250', 'Emotional', '\u2212100',
+    'Intellectual', '+63', 'high', 'Age in days = 12,089', 'Age in years = 33.10', 'Astrological sign: Taurus',
+    'Born: Thursday, May 05, 1960']) {
+    assert.ok(read.includes(fact), `the accessibility tree lacks "${fact}"`);
+  }
+  assert.match(read, /The low Physical and Emotional rhythms/);
+  const said = await page.evaluate(() => window.qvSaid);
+  assert.equal(said.filter((s) => s.startsWith('The chart of Sample Name')).length, 1, said.join(' | '));
+  assert.match(said.at(-1), /Physical \u221250, low\. Emotional \u2212100, low\. Intellectual \+63, high\./);
+  assert.equal(await page.$eval('#facts', (e) => e.getBoundingClientRect().width), 1, 'out of sight');
 
   // The pulse: processor time of the page while it glows.
   const cdp = await page.createCDPSession();
@@ -200,12 +324,12 @@ test('the chart after the intro is qvchart --snapshot pixel for pixel; a key end
   };
   const before = await busy();
   const t0 = Date.now();
-  await new Promise((r) => setTimeout(r, 3000));
+  await pause(3000);
   const now = await busy();
   const seconds = (Date.now() - t0) / 1000;
   figures['the pulse: the page\'s thread busy / running scripts'] =
     `${((now.task - before.task) / seconds * 100).toFixed(1)} / ${((now.script - before.script) / seconds * 100).toFixed(1)} % of the time`;
-  assert.equal(await page.evaluate(() => quorvale.mode()), 'running', 'the pulse goes on until a key');
+  assert.equal(await mode(page), 'running', 'the pulse goes on until a key');
 
   // A key ends the pulse; the text screen shows the end lines: a clear
   // screen, the cursor in column 1 of row 4.
@@ -221,28 +345,106 @@ test('the chart after the intro is qvchart --snapshot pixel for pixel; a key end
       if (!(black || (cursor && grey))) assert.fail(`pixel (${x}, ${y}) of the end screen is not blank`);
     }
   }
-  assert.match(await page.$eval('#status', (e) => e.textContent), /key/);
+  assert.match(await text(page, '#status'), /key/);
 
-  // A key there starts again.
-  await page.keyboard.press('Enter');
+  // Space there goes back to the start screen, where the chosen person has
+  // the focus: the release of that Space starts nothing again.
+  const starts = await page.evaluate(() => quorvale.stats.starts);
+  await page.keyboard.down('Space');
   await page.waitForFunction(() => quorvale.mode() === 'start' && !document.getElementById('start').hidden);
+  await page.keyboard.up('Space');
+  await pause(100);
+  assert.equal(await page.evaluate(() => quorvale.stats.starts), starts);
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Sample Namefrom the link, born 05/05/1960');
+  assert.equal(await page.$eval('#facts', (e) => e.hidden), true, 'the facts go with the chart');
   assert.deepEqual(errors, []);
   await context.close();
 });
 
-test('the outlook is qvchart --outlook --snapshot pixel for pixel', async () => {
-  const expected = nativeSnapshot(SAMPLE, ['--date', DAY, '--outlook', '--days', '14']);
-  const { page, context, errors } = await open(`?record=${base64url(SAMPLE)}&date=${DAY}&outlook&days=14`);
-  await page.keyboard.press('Space');
-  const { rgba } = await pictureAfterFanfare(page);
-  assertSamePicture(rgba, expected, 'outlook.png');
+test('the outlook, in either palette, is qvchart --outlook --snapshot; on a phone its table stands under it', async () => {
+  const run = async (palette) => {
+    const args = ['--date', DAY, '--outlook', '--days', '14', '--palette', palette];
+    const expected = nativeSnapshot(SAMPLE, args);
+    const { page, context, errors } = await open(
+      `?record=${base64url(SAMPLE)}&date=${DAY}&outlook&days=14&palette=${palette}`, { viewport: PHONE });
+    assert.equal(await page.$eval('#palette', (e) => e.checked), palette === 'colour-blind');
+    await page.tap('#prompt');
+    const { rgba } = await pictureAfterFanfare(page);
+    assertSamePicture(rgba, expected, `outlook-${palette}.png`);
+    // A finger drawn up over the picture scrolls to the table: it is no
+    // key, and the outlook stays.
+    const taps = await page.evaluate(() => quorvale.stats.taps);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 200, y: 250 }] });
+    for (const y of [230, 200, 150, 100]) {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: 200, y }] });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    assert.equal(await page.evaluate(() => quorvale.stats.taps), taps, 'the drag was a key');
+    // The days as a table of text under the picture, large enough to read,
+    // inside the screen's width.
+    const facts = await page.$eval('#facts', (e) => {
+      const box = e.getBoundingClientRect();
+      const picture = document.getElementById('picture').getBoundingClientRect();
+      return { rows: e.querySelectorAll('tbody tr').length, top: box.top, left: box.left, right: box.right,
+        below: picture.bottom, font: parseFloat(getComputedStyle(e.querySelector('td')).fontSize) };
+    });
+    assert.equal(facts.rows, 14);
+    assert.ok(facts.top >= facts.below, `the table at ${facts.top}, the picture ends at ${facts.below}`);
+    assert.ok(facts.left >= 0 && facts.right <= PHONE.width, JSON.stringify(facts));
+    assert.ok(facts.font >= 16, `${facts.font} px`);
+    const read = await accessibleText(page);
+    assert.match(read, /Tuesday, 1993-06-15/);
+    assert.match(read, /single \(intellectual\)/);
+    assert.deepEqual(errors, []);
+    await context.close();
+  };
+  // Both at once: an intro is eleven seconds.
+  await Promise.all([run('standard'), run('colour-blind')]);
+});
+
+test('on a phone without keys: words composed as typed, a number pad for digits, prompts and errors read out', async () => {
+  const { page, context, errors } = await open('', { viewport: PHONE });
+  await page.tap('#prompt');  // no record yet: the form
+  await page.waitForFunction(() => quorvale.mode() === 'running' && quorvale.stats.presents.length > 0);
+  // The field that takes the typing has the focus (a phone shows its
+  // keyboard), named by the question; the way out is on the screen.
+  await page.waitForFunction(() => document.activeElement.id === 'typing' &&
+    document.activeElement.getAttribute('aria-label') === 'Please enter your first & last name:');
+  assert.equal(await page.$eval('#leave', (e) => e.hidden), false);
+  assert.equal(await page.$eval('#keyboard', (e) => e.hidden), false, 'the hint to tap');
+  assert.match(await accessibleText(page), /Please enter your first & last name:/);
+
+  await typeOnPhone(page, 'Zoe Ann\n');
+  await page.waitForFunction(() => document.getElementById('typing').inputMode === 'numeric');
+  // A wrong month is refused aloud, and asked again.
+  await typeOnPhone(page, '13\n');
+  await page.waitForFunction(() => /Two digits are needed, \(01 - 12\)/.test(document.getElementById('alert').textContent));
+  await page.waitForFunction(() => window.qvSaid.filter((s) => s.startsWith('Please enter your Birth Month')).length === 2);
+  // Enter as a phone's keyboard sends it: a key, not text.
+  const cdp = await page.createCDPSession();
+  const enter = async () => {
+    await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13 });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13 });
+  };
+  await typeOnPhone(page, '05');
+  await enter();
+  await typeOnPhone(page, '05\n1960');
+  await enter();
+  const stored = await page.waitForFunction(() => localStorage.getItem('quorvale.records'), { timeout: 20000 });
+  assert.deepEqual(JSON.parse(await stored.jsonValue()), [base64url(recordOf('05051960xZoe Ann'))]);
+  await waitSaid(page, 'Operation Complete! Press ANY KEY to return to DOS...');
+  await pause(2000);  // the completion tune
+  await page.tap('#picture');
+  await page.waitForFunction(() => quorvale.mode() === 'start');
+  assert.match(await text(page, '#people'), /Zoe Ann.*born 05\/05\/1960/);
   assert.deepEqual(errors, []);
   await context.close();
 });
 
-test('the set-up form takes a record and keeps its 36 bytes in the browser', async () => {
+test('the set-up form takes a record from the keys and keeps its 36 bytes; downloaded, qvchart reads it', async () => {
   const { page, context, errors } = await open();
-  assert.match(await page.$eval('#prompt', (e) => e.textContent), /No record yet/);
+  assert.match(await text(page, '#prompt'), /No record yet/);
   await page.keyboard.press('Enter');  // no record yet: the form
   await page.waitForFunction(() => quorvale.mode() === 'running' && quorvale.stats.presents.length > 0);
   // A refused month first: the form asks again.
@@ -253,10 +455,11 @@ test('the set-up form takes a record and keeps its 36 bytes in the browser', asy
 
   // The completion tune, then "Press ANY KEY"; a key goes back to the start
   // screen, which offers the person.
-  await new Promise((r) => setTimeout(r, 2000));
+  await pause(2000);
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => quorvale.mode() === 'start');
-  assert.match(await page.$eval('#people', (e) => e.textContent), /\u00c9mile Sample.*born 05\/05\/1960/);
+  assert.match(await text(page, '#people'), /\u00c9mile Sample.*born 05\/05\/1960/);
+  assert.match(await text(page, '#message'), /\u00c9mile Sample is kept in this browser\./);
   assert.ok(await page.evaluate(() => quorvale.stats.samples) > 44100, 'the chirps, warble and tune were played');
 
   // Downloaded, it is the same 36 bytes.
@@ -265,7 +468,7 @@ test('the set-up form takes a record and keeps its 36 bytes in the browser', asy
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, browserContextId: context.id });
   await page.click('#download');
   const file = path.join(dir, 'QV_CYC.CFG');
-  for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 50));
+  for (let i = 0; i < 100 && !fs.existsSync(file); i++) await pause(50);
   assert.deepEqual(fs.readFileSync(file), expected);
   // and the desktop program reads it.
   const report = execFileSync(QVCHART, ['--report', '--date', DAY], { cwd: dir }).toString('latin1');
@@ -289,9 +492,191 @@ test('Ctrl-C ends the form as on the desktop, and nothing is kept', async () => 
   await page.keyboard.up('Control');
   await page.waitForFunction(() => quorvale.mode() === 'start');
   assert.equal(await page.evaluate(() => localStorage.getItem('quorvale.records')), null);
-  assert.match(await page.$eval('#prompt', (e) => e.textContent), /No record yet/);
+  assert.match(await text(page, '#prompt'), /No record yet/);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+test('on a phone the way out of the form is a button, and the tap that leaves the end lines does nothing more', async () => {
+  const { page, context, errors } = await open('', { viewport: PHONE });
+  // Where "New person" is on the start screen: the tap will land there.
+  const button = await page.$eval('#new', (e) => {
+    const r = e.getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  });
+  await page.tap('#new');
+  await page.waitForFunction(() => quorvale.mode() === 'running' && quorvale.stats.presents.length > 0);
+  await typeOnPhone(page, 'Half');
+  await page.tap('#leave');  // as Ctrl-C: "^C", and the screen waits for a key
+  await page.waitForFunction(() => quorvale.mode() === 'ended');
+  assert.equal(await page.$eval('#leave', (e) => e.hidden), true);
+  const picture = await page.$eval('#picture', (e) => e.getBoundingClientRect().bottom);
+  assert.ok(button.y < picture, `the button at ${button.y} lies under the picture (to ${picture})`);
+  // A tap on the end lines, over where "New person" will be: the start
+  // screen comes, and the tap's click on it starts nothing.
+  const starts = await page.evaluate(() => quorvale.stats.starts);
+  await page.touchscreen.tap(button.x, button.y);
+  await page.waitForFunction((n) => quorvale.stats.starts !== n ||
+    (quorvale.mode() === 'start' && !document.getElementById('start').hidden), {}, starts);
+  await pause(300);
+  assert.equal(await page.evaluate(() => quorvale.stats.starts), starts, 'the tap started a program');
+  assert.equal(await mode(page), 'start');
+  assert.equal(await page.evaluate(() => localStorage.getItem('quorvale.records')), null, 'nothing was kept');
+  // The next tap is the start screen's own.
+  await page.tap('#outlook');
+  assert.equal(await page.$eval('#outlook', (e) => e.checked), true);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('every screen size: the page fits, zooms, scrolls what is long, and every target is 24 pixels or more', async () => {
+  const { page, context, errors } = await open();
+  // Fifteen people: the list is longer than a phone.
+  const many = Array.from({ length: 15 }, (_, i) => recordOf(`0101${1950 + i}xPerson ${String.fromCharCode(65 + i)}`));
+  await keepPeople(page, many);
+  const viewport = await page.$eval('meta[name=viewport]', (e) => e.content);
+  assert.doesNotMatch(viewport, /user-scalable=no|maximum-scale/, 'pinch zoom is allowed');
+  assert.notEqual(await page.$eval('#picture', (e) => getComputedStyle(e).touchAction), 'none');
+  for (const [name, size] of SIZES) {
+    await page.setViewport(size);  // a change of touch reloads the page
+    await page.waitForFunction((w) => window.quorvale && quorvale.mode() === 'start' &&
+      document.documentElement.clientWidth === w, {}, size.width);
+    // (The page takes the new size in the frame after it came.)
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const got = await page.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      const start = document.getElementById('start');
+      const small = [];
+      for (const e of start.querySelectorAll('button, label, input:not([type=file])')) {
+        const r = e.getBoundingClientRect();
+        if (r.width < 24 || r.height < 24) small.push(`${e.id || e.textContent} ${r.width}x${r.height}`);
+      }
+      const last = start.querySelector('#people li:last-child button');
+      last.scrollIntoView();
+      const seen = last.getBoundingClientRect();
+      return {
+        box: [box.left, box.top, box.right, box.bottom],
+        wide: document.scrollingElement.scrollWidth, small,
+        font: parseFloat(getComputedStyle(document.getElementById('prompt')).fontSize),
+        lastSeen: seen.top >= 0 && seen.bottom <= innerHeight,
+      };
+    });
+    const [left, top, right, bottom] = got.box;
+    assert.ok(left >= 0 && top >= 0 && right <= size.width && bottom <= size.height, `${name}: box ${got.box}`);
+    assert.ok(got.wide <= size.width, `${name}: ${got.wide} pixels wide`);
+    assert.deepEqual(got.small, [], `${name}: targets under 24 pixels`);
+    assert.ok(got.font >= 14, `${name}: ${got.font} px text`);
+    assert.ok(got.lastSeen, `${name}: the last person cannot be reached`);
+  }
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('with a keyboard: Tab goes through the start screen with a ring, never to the hidden field; arrows move the focus', async () => {
+  const { page, context, errors } = await open();
+  await keepPeople(page, [SAMPLE, ANNA]);
+  const visited = [];
+  for (let i = 0; i < 12; i++) {
+    await page.keyboard.press('Tab');
+    visited.push(await page.evaluate(() => {
+      const e = document.activeElement;
+      if (e === document.body) return { id: 'body', ring: true };  // between the last and the first
+      const style = getComputedStyle(e);
+      return { id: e.id || e.textContent, ring: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
+    }));
+  }
+  assert.ok(!visited.some((v) => v.id === 'typing'), JSON.stringify(visited));
+  assert.deepEqual(visited.filter((v) => !v.ring), [], 'each has a focus ring');
+  for (const id of ['new', 'load', 'outlook', 'palette']) assert.ok(visited.some((v) => v.id === id), id);
+  // The arrows choose the person and the focus follows: a screen reader
+  // says who.
+  await page.evaluate(() => document.activeElement.blur());
+  await page.keyboard.press('ArrowDown');
+  const focused = await page.evaluate(() => [document.activeElement.textContent, document.activeElement.getAttribute('aria-pressed')]);
+  assert.deepEqual(focused, ['Anna Exampleborn 03/14/1971', 'true']);
+  const tree = await page.accessibility.snapshot();
+  const find = (node) => (node.focused ? node : (node.children || []).map(find).find(Boolean));
+  assert.match(find(tree).name, /Anna Example/);
+  await page.keyboard.press('ArrowUp');
+  assert.match(await page.evaluate(() => document.activeElement.textContent), /Sample Name/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('where the browser keeps nothing, the page says so and runs: blocked storage, full storage', async () => {
+  // Blocked: a browser that lets pages keep no data.
+  const blocking = await launch({ profile: { default_content_setting_values: { cookies: 2 } } });
+  try {
+    const { page, context, errors } = await open('', { into: blocking, viewport: PHONE });
+    assert.match(await text(page, '#storage'), /keeps nothing.*blocked.*kept only until this page is closed/);
+    await page.tap('#prompt');
+    await page.waitForFunction(() => quorvale.mode() === 'running' && document.activeElement.id === 'typing');
+    // A line at a time, as each is asked.
+    for (const [line, next] of [['Zoe Ann', 'Please enter your Birth Month (2 digits):'],
+      ['05', 'Please enter your Birth Date (2 digits):'], ['05', 'Please enter your Birth Year (4 digits):'],
+      ['1960', 'Operation Complete! Press ANY KEY to return to DOS...']]) {
+      await typeOnPhone(page, line + '\n');
+      await waitSaid(page, next);
+    }
+    assert.match(await text(page, '#status'), /Zoe Ann is kept only until this page is closed/);
+    const said = await page.evaluate(() => window.qvSaid.join('\n'));
+    assert.doesNotMatch(said, /Runtime error/);
+    await pause(2000);
+    await page.tap('#picture');
+    await page.waitForFunction(() => quorvale.mode() === 'start');
+    assert.match(await text(page, '#people'), /Zoe Ann.*for this visit, born 05\/05\/1960/);
+    assert.match(await text(page, '#message'), /Zoe Ann is kept only until this page is closed/);
+    assert.deepEqual(errors, []);
+    await context.close();
+  } finally {
+    await blocking.close();
+  }
+
+  // Full: a record loaded into a storage with no room left.
+  const { page, context, errors } = await open();
+  await page.evaluate(() => {
+    for (let size = 1 << 20; size >= 16; size >>= 1) {
+      for (let i = 0; ; i++) {
+        try { localStorage.setItem(`filler-${size}-${i}`, 'x'.repeat(size)); } catch (e) { break; }
+      }
+    }
+  });
+  const file = path.join(fs.mkdtempSync(path.join(OUT, 'full-')), 'QV_CYC.CFG');
+  fs.writeFileSync(file, SAMPLE);
+  await (await page.$('#file')).uploadFile(file);
+  await page.waitForFunction(() => /Sample Name/.test(document.getElementById('people').textContent));
+  assert.match(await text(page, '#message'), /storage for this page is full: Sample Name is kept only until/);
+  assert.match(await text(page, '#storage'), /full/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('opened as a file, the page says how to open it', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto('file://' + path.join(SITE, 'index.html'));
+  const said = await text(page, '#loading');
+  assert.match(said, /cannot run when opened as a file/);
+  assert.match(said, /python3 -m http\.server -d .* 8000/);
+  await context.close();
+});
+
+test('after one visit the page opens without a network, and it can be installed', async () => {
+  const own = await serve(0);  // a server of its own, to be stopped
+  const page = await browser.newPage();  // the browser's own profile: installable
+  await page.goto(own.origin + `?record=${base64url(SAMPLE)}`);
+  await page.waitForFunction(() => window.quorvale && quorvale.mode() === 'start');
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+  await page.waitForFunction(async () => (await caches.keys()).length === 1 &&
+    (await (await caches.open((await caches.keys())[0])).keys()).length >= 12, { timeout: 20000, polling: 100 });
+  const cdp = await page.createCDPSession();
+  assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+  own.server.closeAllConnections();
+  await new Promise((resolve) => own.server.close(resolve));
+  await page.reload();
+  await page.waitForFunction(() => window.quorvale && quorvale.mode() === 'start');
+  assert.match(await text(page, '#people'), /Sample Name/);
+  await page.close();
 });
 
 test('a QV_CYC.CFG loaded into the page is offered and kept; a wrong file is refused', async () => {
@@ -312,21 +697,25 @@ test('a QV_CYC.CFG loaded into the page is offered and kept; a wrong file is ref
   await context.close();
 });
 
-test('wrong options in the address are said on the start screen, and no chart starts', async () => {
+test('wrong options in the address are said on the start screen, and nothing starts', async () => {
+  const { page, context } = await open();
+  await keepPeople(page, [ANNA]);  // a person to start with: the address still starts nothing
   for (const [query, said] of [['?date=1993-02-30', /date=YYYY-MM-DD/], ['?outlook&days=100', /7 to 62 days/],
-    ['?days=14', /without outlook/], [`?record=${base64url(SAMPLE).slice(2)}`, /36 bytes/]]) {
-    const { page, context } = await open(query + (query.includes('record') ? '' : `&record=${base64url(SAMPLE)}`));
-    assert.match(await page.$eval('#message', (e) => e.textContent), said, query);
-    if (!query.includes('record')) {
-      await page.keyboard.press('Enter');
-      await new Promise((r) => setTimeout(r, 300));
-      assert.equal(await page.evaluate(() => quorvale.mode()), 'start', query);
-    }
-    await context.close();
+    ['?days=14', /without outlook/], [`?record=${base64url(SAMPLE).slice(2)}`, /36 bytes/],
+    ['?outlook=no', /outlook=no/], ['?outlook&palette=grey', /palette=grey/]]) {
+    await page.goto(site.origin + query);
+    await page.waitForFunction(() => window.quorvale && quorvale.mode() === 'start');
+    assert.match(await text(page, '#message'), said, query);
+    await page.keyboard.press('Enter');
+    await page.click('#prompt');
+    await page.click('#new');
+    await pause(200);
+    assert.equal(await mode(page), 'start', query);
+    assert.match(await text(page, '#message'), said, query);
   }
+  await context.close();
 });
 
-const ANNA = recordOf('03141971xAnna Example');
 const BOB = recordOf('11231985xBob Example');
 const CLEO = recordOf('07041980xCleo');
 
