@@ -623,6 +623,7 @@ const QvPage = (() => {
   };
 
   return {
+    address,
     get request() { return request; },
     // The people on the start screen and the chosen one's index (group.js).
     people: () => people,

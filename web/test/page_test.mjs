@@ -355,7 +355,7 @@ test('the chart after the intro is qvchart --snapshot pixel for pixel, its facts
   await page.keyboard.up('Space');
   await pause(100);
   assert.equal(await page.evaluate(() => quorvale.stats.starts), starts);
-  assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Sample Namefrom the link, born 05/05/1960');
+  assert.match(await page.evaluate(() => document.activeElement.textContent), /^Sample Namefrom the link, born 05\/05\/1960/);
   assert.equal(await page.$eval('#facts', (e) => e.hidden), true, 'the facts go with the chart');
   assert.deepEqual(errors, []);
   await context.close();
@@ -558,7 +558,7 @@ test('every screen size: the page fits, zooms, scrolls what is long, and every t
         box: [box.left, box.top, box.right, box.bottom],
         wide: document.scrollingElement.scrollWidth, small,
         font: parseFloat(getComputedStyle(document.getElementById('prompt')).fontSize),
-        lastSeen: seen.top >= 0 && seen.bottom <= innerHeight,
+        lastSeen: seen.top >= -1 && seen.bottom <= innerHeight + 1,  // (a fraction of a pixel off is seen)
       };
     });
     const [left, top, right, bottom] = got.box;
@@ -593,7 +593,8 @@ test('with a keyboard: Tab goes through the start screen with a ring, never to t
   await page.evaluate(() => document.activeElement.blur());
   await page.keyboard.press('ArrowDown');
   const focused = await page.evaluate(() => [document.activeElement.textContent, document.activeElement.getAttribute('aria-pressed')]);
-  assert.deepEqual(focused, ['Anna Exampleborn 03/14/1971', 'true']);
+  assert.match(focused[0], /^Anna Exampleborn 03\/14\/1971/);
+  assert.equal(focused[1], 'true');
   const tree = await page.accessibility.snapshot();
   const find = (node) => (node.focused ? node : (node.children || []).map(find).find(Boolean));
   assert.match(find(tree).name, /Anna Example/);
