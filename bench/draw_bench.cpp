@@ -12,7 +12,7 @@
 #include "chart/draw/fanfare.h"
 #include "chart/draw/intro.h"
 #include "chart/draw/outlook_screen.h"
-#include "chart/draw/screen.h"
+#include "chart/draw/chart_screen.h"
 #include "platform/graphics/headless_display.h"
 #include "platform/clock/real_clock.h"
 #include "bench_support.h"

@@ -16,7 +16,7 @@
 #include "chart/core/compute.h"
 #include "chart/draw/fanfare.h"
 #include "chart/draw/intro.h"
-#include "chart/draw/screen.h"
+#include "chart/draw/chart_screen.h"
 #include "platform/pictures/chafa/chafa_encoder.h"
 #include "platform/graphics/graph.h"
 #include "platform/clock/real_clock.h"

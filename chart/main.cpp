@@ -268,8 +268,8 @@ int main(int argc, char** argv) {
   qv::ParsedOptions parsed = qv::ParseChartOptions(argc, argv);
   if (!parsed.error.empty()) return UsageError(parsed.error);
   qv::ChartOptions& options = parsed.options;
-  if (options.help) return qv::WriteOutput(qv::kChartUsage, stdout, stderr);
-  if (options.version) return qv::WriteOutput(std::string("qvchart (Quorvale) ") + qv::kVersion + "\n", stdout, stderr);
+  if (options.help) return qv::WriteChartOutput(qv::kChartUsage, stdout, stderr);
+  if (options.version) return qv::WriteChartOutput(std::string("qvchart (Quorvale) ") + qv::kVersion + "\n", stdout, stderr);
   if (options.desktop) {
     // Files named on the command line stay those of the shell's folder.
     std::vector<std::string*> named{&options.record_path, &options.snapshot_path, &options.ics_path};

@@ -19,7 +19,7 @@
 #include "chart/core/outlook.h"
 #include "chart/core/outlook_report.h"
 #include "chart/core/report.h"
-#include "chart/draw/text_outlook.h"
+#include "chart/draw/text/outlook.h"
 #include "chart/run/options.h"
 #include "common/cp437.h"
 #include "common/record.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "chart/draw/textmode.h"
+#include "chart/draw/text/messages.h"
 #include "chart/run/load.h"
 #include "common/command_line.h"
 #include "common/version.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "chart/draw/textmode.h"
+#include "chart/draw/text/messages.h"
 #include "platform/console/console.h"
 #include "platform/keyboard/scripted_keyboard.h"
 #include "tests/console_test_util.h"

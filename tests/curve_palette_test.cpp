@@ -17,7 +17,7 @@
 #include "chart/draw/curve_palette.h"
 #include "chart/draw/intro.h"
 #include "chart/draw/outlook_screen.h"
-#include "chart/draw/screen.h"
+#include "chart/draw/chart_screen.h"
 #include "platform/graphics/ega.h"
 #include "tests/draw_support.h"
 

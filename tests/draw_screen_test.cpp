@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/draw/screen.h"
+#include "chart/draw/chart_screen.h"
 #include "tests/draw_support.h"
 
 namespace qv {

@@ -7,7 +7,7 @@
 #include "chart/core/compute.h"
 #include "chart/core/rhythm.h"
 #include "chart/core/text_layout.h"
-#include "chart/draw/text_chart.h"
+#include "chart/draw/text/chart.h"
 #include "platform/keyboard/scripted_keyboard.h"
 #include "tests/draw_support.h"
 

@@ -7,7 +7,7 @@
 
 #include "chart/core/compute.h"
 #include "chart/core/outlook.h"
-#include "chart/draw/text_outlook.h"
+#include "chart/draw/text/outlook.h"
 #include "platform/keyboard/scripted_keyboard.h"
 
 namespace qv {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/draw/screen.h"
+#include "chart/draw/chart_screen.h"
 #include "common/notice.h"
 #include "platform/graphics/graph.h"
 #include "platform/graphics/headless_display.h"

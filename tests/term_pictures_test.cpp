@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "chart/draw/fanfare.h"
-#include "chart/draw/screen.h"
+#include "chart/draw/chart_screen.h"
 #include "platform/pictures/chafa/chafa_encoder.h"
 #include "platform/pictures/terminal_pictures.h"
 #include "tests/draw_support.h"

@@ -10,7 +10,7 @@
 
 #include "chart/core/outlook_report.h"
 #include "chart/draw/curve_palette.h"
-#include "chart/draw/screen.h"
+#include "chart/draw/chart_screen.h"
 #include "platform/graphics/graph.h"
 
 namespace qv {

@@ -12,7 +12,7 @@ int RunGlance(RecordSource& record, const Date& today, bool json, std::FILE* out
   const ChartLoad load = LoadChart(record, today);
   if (load.status != ChartLoad::Status::kOk) return ReportLoadFailure(load, record, err);
   const Glance glance = ComputeGlance(load.data);
-  return WriteOutput(json ? GlanceJson(load.data, glance) : GlanceLine(load.data, glance) + "\n", out, err);
+  return WriteChartOutput(json ? GlanceJson(load.data, glance) : GlanceLine(load.data, glance) + "\n", out, err);
 }
 
 int RunNotify(RecordSource& record, const Date& today, const NotifierSource& notifier, std::FILE* err) {

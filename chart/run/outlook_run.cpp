@@ -107,7 +107,7 @@ int RunOutlookReport(const OutlookReport& report, RecordSource& record, std::spa
       text = found ? FormatFoundReport(people, *found) : FormatOutlookReport(people);
     }
   }
-  return WriteOutput(text, out, err);
+  return WriteChartOutput(text, out, err);
 }
 
 std::string CalendarStamp(long long seconds) {

@@ -12,11 +12,11 @@
 #include "chart/draw/fanfare.h"
 #include "chart/draw/intro.h"
 #include "chart/draw/outlook_screen.h"
-#include "chart/draw/screen.h"
+#include "chart/draw/chart_screen.h"
 #include "chart/draw/startup.h"
-#include "chart/draw/text_chart.h"
-#include "chart/draw/text_outlook.h"
-#include "chart/draw/textmode.h"
+#include "chart/draw/text/chart.h"
+#include "chart/draw/text/outlook.h"
+#include "chart/draw/text/messages.h"
 #include "common/runtime_error.h"
 #include "platform/clock/clock.h"
 #include "platform/console/console.h"
@@ -99,7 +99,7 @@ ChartLoad LoadPresentChart(ChartDevices& d) {
 
 // Pulses until the key that ends the run; no key that can come counts as
 // the end of the input.
-uint8_t PulseUntilTheKey(ChartDevices& d, const Glow& glow) {
+uint8_t PulseUntilKeyOrEnd(ChartDevices& d, const Glow& glow) {
   PulseKeys keys(*d.keys, d.console);
   const uint8_t key = PulseUntilKey(glow, *d.clock, keys, d.control);
   if (!keys.Read() && !d.control->EndRequested()) d.control->RequestInputEnded();
@@ -128,7 +128,7 @@ int RunTextOutlook(ChartDevices& d, const ChartData& data) {
   for (int page = 0; page < outlook.Pages(); ++page) {
     DrawTextOutlookPage(con, outlook, page);
     if (page == 0) PlayFanfare(glow, *d.speaker, *d.clock);
-    const uint8_t key = PulseUntilTheKey(d, glow);
+    const uint8_t key = PulseUntilKeyOrEnd(d, glow);
     if (control.EndRequested()) break;
     if (key == 0 && d.keys->KeyPressed()) d.keys->ReadKey();  // the second code of an extended key
     if (key == 27) break;
@@ -149,7 +149,7 @@ int RunTextChart(ChartDevices& d) {
   DrawTextChart(con, load.data);
   const Glow glow = [&con](int value) { GlowTextChart(con, value); };
   PlayFanfare(glow, *d.speaker, *d.clock);
-  PulseUntilTheKey(d, glow);
+  PulseUntilKeyOrEnd(d, glow);
   return EndTextRun(d);
 }
 
@@ -159,10 +159,10 @@ int RunReport(RecordSource& record, const Date& today, bool json, std::FILE* out
   const ChartLoad load = LoadChart(record, today);
   if (load.status != ChartLoad::Status::kOk) return ReportLoadFailure(load, record, err);
   const std::string text = json ? FormatJson(load.data) : FormatReport(load.data);
-  return WriteOutput(text, out, err);
+  return WriteChartOutput(text, out, err);
 }
 
-int WriteOutput(std::string_view text, std::FILE* out, std::FILE* err) {
+int WriteChartOutput(std::string_view text, std::FILE* out, std::FILE* err) {
   return WriteOutput(text, out, err, "qvchart");
 }
 
@@ -216,7 +216,7 @@ int RunChart(ChartDevices& d) {
       return 1;
     }
   } else if (!control.EndRequested()) {
-    PulseUntilTheKey(d, PaletteGlow(*d.graph));
+    PulseUntilKeyOrEnd(d, PaletteGlow(*d.graph));
   }
 
   if (control.Aborted()) {

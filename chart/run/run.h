@@ -57,9 +57,9 @@ struct ChartDevices {
 // `out`; what goes wrong goes to `err`. Returns the exit code.
 int RunReport(RecordSource& record, const Date& today, bool json, std::FILE* out, std::FILE* err);
 
-// Writes `text` to `out`; when that fails (a full disk, a closed pipe) says
-// so on `err` and gives exit code 1, else 0.
-int WriteOutput(std::string_view text, std::FILE* out, std::FILE* err);
+// qvchart's WriteOutput: writes `text` to `out`; when that fails (a full
+// disk, a closed pipe) says so on `err` and gives exit code 1, else 0.
+int WriteChartOutput(std::string_view text, std::FILE* out, std::FILE* err);
 
 // The run itself: presence check, graphics start, record, computing, intro,
 // chart, fanfare, pulse, shutdown and end lines. Returns the exit code. A

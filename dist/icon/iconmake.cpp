@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "chart/draw/fanfare.h"
-#include "chart/draw/screen.h"
+#include "chart/draw/chart_screen.h"
 #include "chart/draw/startup.h"
 #include "platform/graphics/ega.h"
 #include "platform/graphics/graph.h"

@@ -1,4 +1,4 @@
-#include "chart/draw/text_chart.h"
+#include "chart/draw/text/chart.h"
 
 #include <array>
 #include <string>
@@ -7,8 +7,8 @@
 #include "chart/core/rhythm.h"
 #include "chart/core/text_layout.h"
 #include "chart/draw/fanfare.h"
-#include "chart/draw/screen.h"
-#include "chart/draw/text_screen.h"
+#include "chart/draw/chart_screen.h"
+#include "chart/draw/text/common.h"
 #include "common/notice.h"
 #include "platform/graphics/ega.h"
 

@@ -1,4 +1,4 @@
-#include "chart/draw/textmode.h"
+#include "chart/draw/text/messages.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "chart/draw/screen.h"
+#include "chart/draw/chart_screen.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "chart/draw/text_outlook.h"
+#include "chart/draw/text/outlook.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,9 +6,9 @@
 
 #include "chart/core/outlook.h"
 #include "chart/draw/fanfare.h"
-#include "chart/draw/screen.h"
-#include "chart/draw/text_chart.h"
-#include "chart/draw/text_screen.h"
+#include "chart/draw/chart_screen.h"
+#include "chart/draw/text/chart.h"
+#include "chart/draw/text/common.h"
 #include "common/cp437.h"
 
 namespace qv {

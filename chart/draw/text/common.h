@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "chart/core/text_layout.h"
-#include "chart/draw/screen.h"
+#include "chart/draw/chart_screen.h"
 #include "platform/console/console.h"
 
 namespace qv::text_screen {
