@@ -22,6 +22,10 @@ class CommandLine {
   // The option's value: the text after '=', else the next argument (which
   // is then used up). False, leaving `value` empty, when there is none.
   bool TakeValue(std::string& value);
+  // -h or --help, --version: what every program answers before reading
+  // anything else.
+  bool IsHelp() const { return !inline_value_ && (name_ == "--help" || name_ == "-h"); }
+  bool IsVersion() const { return !inline_value_ && name_ == "--version"; }
 
  private:
   int argc_;

@@ -53,12 +53,8 @@ ParsedJournalOptions ParseJournalOptions(int argc, const char* const* argv) {
     const bool has_value = line.HasInlineValue();
     std::string value;
     auto take_value = [&] { return line.TakeValue(value); };
-    if ((arg == "--help" || arg == "-h") && !has_value) {
-      o.help = true;
-      return parsed;
-    }
-    if (arg == "--version" && !has_value) {
-      o.version = true;
+    if (line.IsHelp() || line.IsVersion()) {
+      (line.IsHelp() ? o.help : o.version) = true;
       return parsed;
     }
     if ((arg == "--report" || arg == "--json" || arg == "--csv") && !has_value) {

@@ -28,12 +28,8 @@ ParsedSetupOptions ParseSetupOptions(int argc, const char* const* argv) {
   for (CommandLine line(argc, argv); line.Next();) {
     const std::string& arg = line.Name();
     const bool has_value = line.HasInlineValue();
-    if ((arg == "--help" || arg == "-h") && !has_value) {
-      o.help = true;
-      return parsed;
-    }
-    if (arg == "--version" && !has_value) {
-      o.version = true;
+    if (line.IsHelp() || line.IsVersion()) {
+      (line.IsHelp() ? o.help : o.version) = true;
       return parsed;
     }
     if (arg == "--desktop" && !has_value) {

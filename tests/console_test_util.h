@@ -1,8 +1,13 @@
 #pragma once
 // Shared pieces of the console and set-up tests: the break flag cleared
 // around each test, and scripted typing.
-#include <string_view>
+#include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console/console.h"
 #include "platform/program/control.h"
 #include "platform/keyboard/keyboard.h"
 
@@ -19,6 +24,29 @@ class BreakGuard {
 inline void TypeLine(KeyQueue& q, std::string_view text) {
   for (char c : text) q.Push(static_cast<uint8_t>(c));
   q.Push(13);
+}
+
+// A form's refusal as it shows: `message` from column 9 of `row`, the rest
+// of the row blank, all of it blinking in `colour` on blue.
+inline void ExpectRefusalShown(const Console& con, int row, int colour, std::string_view message) {
+  const std::string msg(message);
+  EXPECT_EQ(con.RowText(row), std::string(8, ' ') + msg + std::string(72 - msg.size(), ' '));
+  const TextAttr want{static_cast<uint8_t>(colour & 15), 1, true};
+  EXPECT_EQ(con.At(9, row).attr, want);
+  EXPECT_EQ(con.At(80, row).attr, want);
+}
+
+// A form's speaker after a refusal: the warble (80,080 steps and silence)
+// right after the refused entry, then the chirp of the new attempt (151
+// tones and silence) last.
+inline void ExpectWarbleThenChirp(const std::vector<int>& calls) {
+  ASSERT_GE(calls.size(), 80080u + 1 + 152);
+  const size_t warble_end = calls.size() - 152;
+  EXPECT_EQ(calls[warble_end - 1], 0);
+  EXPECT_EQ(calls[warble_end - 2], 500);
+  EXPECT_EQ(calls[warble_end - 1002], 1500);
+  EXPECT_EQ(calls[warble_end - 80081], 500);
+  EXPECT_EQ(calls[warble_end], 1100);
 }
 
 }  // namespace qv::test

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "pty_run.h"
+#include "support/program_run.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -29,14 +31,7 @@ std::string ReadBytes(const fs::path& path) {
 
 class JournalPtyTest : public ::testing::Test {
  protected:
-  JournalPtyTest() {
-    dir_ = fs::temp_directory_path() / ("qvjournal_pty_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    WriteRecord(dir_ / "QV_CYC.CFG", "05051960xSample Name");
-  }
-  ~JournalPtyTest() override { fs::remove_all(dir_); }
+  JournalPtyTest() { WriteRecord(dir_ / "QV_CYC.CFG", "05051960xSample Name"); }
 
   static void WriteRecord(const fs::path& path, const std::string& text) {
     std::string bytes(36, '\0');
@@ -47,15 +42,10 @@ class JournalPtyTest : public ::testing::Test {
   // Runs qvjournal with these arguments, no terminal; its exit code, with
   // stdout and stderr kept.
   int Script(const std::vector<std::string>& args) {
-    std::string command = "cd '" + dir_.string() + "' && '" QVJOURNAL_PATH "'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += " </dev/null >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
-    const int status = std::system(command.c_str());
-    out_ = ReadBytes(dir_ / "out");
-    err_ = ReadBytes(dir_ / "err");
-    fs::remove(dir_ / "out");
-    fs::remove(dir_ / "err");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const qv::test::ProgramResult r = qv::test::RunProgram(QVJOURNAL_PATH, args, {.dir = dir_});
+    out_ = r.out;
+    err_ = r.err;
+    return r.code;
   }
   // The rows of the journal as "day body mood mind", in day order.
   std::vector<std::string> Rows() {
@@ -73,7 +63,8 @@ class JournalPtyTest : public ::testing::Test {
     sqlite3_close(db);
     return rows;
   }
-  fs::path dir_;
+  qv::test::ScratchDir scratch_{"qvjournal_pty"};
+  const fs::path& dir_ = scratch_.path();
   std::string out_, err_;
 };
 

@@ -101,18 +101,11 @@ TEST_P(JournalRefusalTest, ShowsTheBlinkingMessageWithTheWarbleAndAsksAgain) {
   const Refused& c = GetParam();
   for (const char* line : c.lines) Type(line);
   EXPECT_EQ(Run(), 1);  // the keys ran out at the field asked again
-  const std::string msg = c.message;
-  EXPECT_EQ(Row(c.error_row), std::string(8, ' ') + msg + std::string(72 - msg.size(), ' '));
-  EXPECT_EQ(con_.At(9, c.error_row).attr, (TextAttr{static_cast<uint8_t>(c.colour & 15), 1, true}));
+  test::ExpectRefusalShown(con_, c.error_row, c.colour, c.message);
   const FormField& f = RatingField(static_cast<int>(c.lines.size()) - 1);
   EXPECT_EQ(con_.WhereY(), f.prompt_row);
   EXPECT_TRUE(Entries().empty());
-  // The warble right after the refused entry, then the chirp again.
-  const std::vector<int>& calls = speaker_.Calls();
-  ASSERT_GE(calls.size(), 80080u + 1 + 152);
-  EXPECT_EQ(calls[calls.size() - 153], 0);
-  EXPECT_EQ(calls[calls.size() - 154], 500);
-  EXPECT_EQ(calls[calls.size() - 152], 1100);
+  test::ExpectWarbleThenChirp(speaker_.Calls());
 }
 
 INSTANTIATE_TEST_SUITE_P(

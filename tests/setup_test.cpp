@@ -264,27 +264,14 @@ TEST_P(SetupRefusalTest, ShowsTheBlinkingMessageWithTheWarbleAndAsksAgain) {
   const Refused& c = GetParam();
   for (const char* line : c.lines) Type(line);
   EXPECT_EQ(Run(), 1);  // keys ran out at the field asked again
-  const std::string msg = c.message;
-  EXPECT_EQ(Row(c.error_row), std::string(8, ' ') + msg + std::string(72 - msg.size(), ' '));
-  const TextAttr want{static_cast<uint8_t>(c.colour & 15), 1, true};
-  EXPECT_EQ(At(9, c.error_row).attr, want);
-  EXPECT_EQ(At(80, c.error_row).attr, want);
+  test::ExpectRefusalShown(con_, c.error_row, c.colour, c.message);
   // The field is asked again: prompt and empty box redrawn, cursor in it.
   const FieldLayout& f = LayoutOf(static_cast<Field>(c.lines.size() - 1));
   EXPECT_EQ(Row(f.prompt_row).substr(8, std::string(f.prompt).size()), f.prompt);
   EXPECT_EQ(Row(f.prompt_row).substr(8 + std::string(f.prompt).size()), std::string(80 - 8 - std::string(f.prompt).size(), ' '));
   EXPECT_EQ(WhereY(), f.prompt_row);
   EXPECT_FALSE(RecordExists());
-  // A warble (80,080 steps and silence) came right after the refused entry,
-  // then the chirp of the new attempt.
-  const std::vector<int>& calls = speaker_.Calls();
-  ASSERT_GE(calls.size(), 80080u + 1 + 152);
-  const size_t warble_end = calls.size() - 152;  // the last chirp: 151 tones and silence
-  EXPECT_EQ(calls[warble_end - 1], 0);
-  EXPECT_EQ(calls[warble_end - 2], 500);
-  EXPECT_EQ(calls[warble_end - 1002], 1500);
-  EXPECT_EQ(calls[warble_end - 80081], 500);
-  EXPECT_EQ(calls[warble_end], 1100);
+  test::ExpectWarbleThenChirp(speaker_.Calls());
 }
 
 TEST(ErrorWarble, KeepsTheProgramBusyForAboutASecondOfSound) {
