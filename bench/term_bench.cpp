@@ -46,6 +46,7 @@ class SinkTerminal : public PictureTerminal {
   void HoldTextScreen(bool) override {}
   void SetRestorePrefix(const char*) override {}
   TerminalSize Size() const override { return {120, 40, 1080, 800}; }
+  bool TakeResize() override { return false; }
   uint64_t Millis() override {
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -67,7 +68,7 @@ struct ChartPage {
 
 PictureLayout LayoutFor(PictureProtocol p, const PictureTerminal& t) {
   const CellSize cell{9, 20, true};
-  return *LayoutPicture(t.Size(), cell, ReservedRows(p), RowUnit(p, cell.height));
+  return *LayoutPicture(t.Size(), cell, p);
 }
 
 const PictureProtocol kProtocols[] = {PictureProtocol::kKitty, PictureProtocol::kSixel, PictureProtocol::kIterm2};
@@ -82,7 +83,7 @@ struct GraphOnPictures {
   }
   PictureProtocol protocol;
   SinkTerminal terminal;
-  TerminalPictures pictures{terminal, NewChafaEncoder(protocol), LayoutFor(protocol, terminal), true};
+  TerminalPictures pictures{terminal, NewChafaEncoder(protocol), LayoutFor(protocol, terminal), {.status_reports = true}};
   Graph graph{&pictures};
 };
 
@@ -94,7 +95,7 @@ void BM_FullPage(benchmark::State& state) {
   ChartPage page;
   SinkTerminal terminal;
   for (auto _ : state) {
-    TerminalPictures pictures(terminal, NewChafaEncoder(p), LayoutFor(p, terminal), true);
+    TerminalPictures pictures(terminal, NewChafaEncoder(p), LayoutFor(p, terminal), {.status_reports = true});
     pictures.Open();
     pictures.Present(page.Pixels(), page.graph.CurrentPalette());
   }
@@ -127,7 +128,7 @@ void BM_PulseStep(benchmark::State& state) {
   state.SetLabel(ProtocolName(p));
   ChartPage page;
   SinkTerminal terminal;
-  TerminalPictures pictures(terminal, NewChafaEncoder(p), LayoutFor(p, terminal), true);
+  TerminalPictures pictures(terminal, NewChafaEncoder(p), LayoutFor(p, terminal), {.status_reports = true});
   pictures.Open();
   Palette palette = page.graph.CurrentPalette();
   pictures.Present(page.Pixels(), palette);

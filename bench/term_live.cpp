@@ -45,11 +45,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   qv::TerminalLink link(*terminal);
-  const qv::TerminalGraphics info = qv::ProbeTerminalGraphics(link, 500);
+  const qv::TerminalGraphics info = qv::ProbeTerminalGraphics(
+      link, 500, qv::InMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY")));
   const qv::PictureProtocol protocol = qv::ChooseProtocol(info, qv::ChafaEnvironmentProtocols(environ));
   const qv::TerminalSize size = link.Size();
   const qv::CellSize cell = qv::CellSizeFor(size, info);
-  const auto layout = qv::LayoutPicture(size, cell, qv::ReservedRows(protocol), qv::RowUnit(protocol, cell.height));
+  const auto layout = qv::LayoutPicture(size, cell, protocol);
   if (protocol == qv::PictureProtocol::kNone || !layout) {
     terminal.reset();
     std::fprintf(stderr, "bench_term_live: this terminal shows no pictures\n");
@@ -57,8 +58,9 @@ int main(int argc, char** argv) {
   }
   qv::SetDrainRepliesOnRestore(true);
   auto pictures =
-      std::make_unique<qv::TerminalPictures>(link, qv::NewChafaEncoder(protocol), *layout, info.status_reports,
-                                             /*worker=*/true);
+      std::make_unique<qv::TerminalPictures>(link, qv::NewChafaEncoder(protocol), *layout,
+                                             qv::PictureOptions{.status_reports = info.status_reports, .worker = true,
+                                                                .sixel_over = qv::SixelDrawsOver(info)});
   qv::RealClock clock;
   clock.AddListener(pictures.get());
   qv::Graph graph(pictures.get());

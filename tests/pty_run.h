@@ -12,9 +12,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -27,6 +29,16 @@
 #include <gtest/gtest.h>
 
 namespace qv {
+
+// A slow link between the program and the terminal, as over SSH: what the
+// program writes waits in a buffer (the program is held up only while it is
+// full) and reaches the terminal at a limited rate; what the terminal sends
+// (keys, answers) arrives a while later.
+struct SlowLink {
+  int bytes_per_second = 0;  // 0: no link, the terminal takes everything at once
+  int buffer = 256 * 1024;
+  int latency_ms = 50;
+};
 
 struct PtyOptions {
   unsigned short cols = 80;
@@ -46,12 +58,13 @@ struct PtyOptions {
   // Given each piece of output, gives what the terminal answers (may be
   // empty). Answers are written back as the terminal's input.
   std::function<std::string(std::string_view)> answer;
+  SlowLink link;
 };
 
 class PtyRun {
  public:
   PtyRun(const std::filesystem::path& dir, const std::string& program, PtyOptions options)
-      : answer_(std::move(options.answer)) {
+      : answer_(std::move(options.answer)), link_(options.link) {
     winsize ws{};
     ws.ws_col = options.cols;
     ws.ws_row = options.rows;
@@ -139,9 +152,25 @@ class PtyRun {
     }
     return true;
   }
+  // Reads output (and passes answers on) for `ms`.
+  void Pump(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) ReadSome(20);
+  }
   void Send(std::string_view keys) {
+    if (link_.bytes_per_second > 0) {
+      to_program_.push_back({Clock::now() + std::chrono::milliseconds(link_.latency_ms), std::string(keys)});
+      return;
+    }
     ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
+  // Over a slow link: waits until what was sent has reached the program.
+  void WaitSent() {
+    while (!to_program_.empty()) ReadSome(5);
+  }
+  // Bytes the program has written (over a slow link, not all of them may
+  // have reached the terminal yet).
+  size_t BytesWritten() const { return read_total_; }
   // Signals the program (run as a job: the job, not the stand-in shell).
   void Signal(int sig) { kill(job_ > 0 ? job_ : pid_, sig); }
   // Resizes the terminal as a window manager does, with the signal.
@@ -178,13 +207,17 @@ class PtyRun {
   }
 
   // Waits for the program to end; its wait status, or -1 on a time-out.
+  // Over a slow link, also until the terminal has had all it wrote.
   int Finish(int timeout_ms = 15000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         reaped_ = true;
-        while (ReadSome(0)) {
+        ended_ = Clock::now();
+        while (ReadSome(0) || !in_flight_.empty()) {
+          if (std::chrono::steady_clock::now() > end) break;
+          ReadSome(5);
         }
         return status;
       }
@@ -199,16 +232,72 @@ class PtyRun {
     return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG);
   }
   const std::string& Output() const { return out_; }
+  // When the program ended (after Finish).
+  std::chrono::steady_clock::time_point Ended() const { return ended_; }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  // Over a slow link: output read into the link's buffer while it has room,
+  // passed on at the link's rate, the terminal's answers and keys sent on
+  // when their time comes.
+  bool PumpLink(int timeout_ms) {
+    Deliver();
+    auto wait = std::chrono::milliseconds(timeout_ms);
+    if (!in_flight_.empty()) wait = std::min(wait, std::chrono::milliseconds(2));
+    if (!to_program_.empty())
+      wait = std::min(wait, std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                     to_program_.front().due - Clock::now())));
+    const size_t room = static_cast<size_t>(link_.buffer) - std::min(in_flight_.size(), static_cast<size_t>(link_.buffer));
+    pollfd p{fd_, static_cast<short>(room > 0 ? POLLIN : 0), 0};
+    bool read_any = false;
+    if (poll(&p, 1, static_cast<int>(wait.count())) > 0 && (p.revents & POLLIN)) {
+      char buf[65536];
+      const ssize_t n = read(fd_, buf, std::min(sizeof buf, room));
+      if (n > 0) {
+        in_flight_.append(buf, static_cast<size_t>(n));
+        read_total_ += static_cast<size_t>(n);
+        read_any = true;
+      }
+    }
+    Deliver();
+    return read_any;
+  }
+  void Deliver() {
+    const auto now = Clock::now();
+    credit_ += std::chrono::duration<double>(now - last_delivery_).count() * link_.bytes_per_second;
+    credit_ = std::min(credit_, link_.bytes_per_second / 50.0);  // no more than 20 ms at once
+    last_delivery_ = now;
+    const size_t n = std::min(in_flight_.size(), static_cast<size_t>(credit_));
+    if (n > 0) {
+      credit_ -= static_cast<double>(n);
+      const std::string piece = in_flight_.substr(0, n);
+      in_flight_.erase(0, n);
+      out_ += piece;
+      if (answer_) {
+        std::string reply = answer_(piece);
+        if (!reply.empty())
+          to_program_.push_back({now + std::chrono::milliseconds(link_.latency_ms), std::move(reply)});
+      }
+    }
+    while (!to_program_.empty() && to_program_.front().due <= now) {
+      const std::string& bytes = to_program_.front().bytes;
+      if (write(fd_, bytes.data(), bytes.size()) < 0) {
+      }
+      to_program_.pop_front();
+    }
+  }
+
   bool ReadSome(int timeout_ms) {
     if (fd_ < 0) return false;
+    if (link_.bytes_per_second > 0) return PumpLink(timeout_ms);
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, timeout_ms) <= 0) return false;
     char buf[65536];
     ssize_t n = read(fd_, buf, sizeof buf);
     if (n <= 0) return false;
     out_.append(buf, static_cast<size_t>(n));
+    read_total_ += static_cast<size_t>(n);
     if (answer_) {
       const std::string reply = answer_(std::string_view(buf, static_cast<size_t>(n)));
       if (!reply.empty() && write(fd_, reply.data(), reply.size()) < 0) return false;
@@ -221,6 +310,17 @@ class PtyRun {
   bool reaped_ = false;
   std::string out_;
   std::function<std::string(std::string_view)> answer_;
+  SlowLink link_;
+  Clock::time_point ended_;
+  Clock::time_point last_delivery_ = Clock::now();
+  double credit_ = 0;
+  std::string in_flight_;  // read from the program, not yet at the terminal
+  size_t read_total_ = 0;
+  struct Timed {
+    Clock::time_point due;
+    std::string bytes;
+  };
+  std::deque<Timed> to_program_;
 };
 
 }  // namespace qv

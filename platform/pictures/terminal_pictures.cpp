@@ -11,6 +11,8 @@
 #include <cstring>
 #include <numeric>
 
+#include "platform/pictures/sixel_layers.h"
+
 namespace qv {
 
 namespace {
@@ -18,10 +20,15 @@ namespace {
 constexpr size_t kPageBytes = static_cast<size_t>(kScreenWidth) * kScreenHeight;
 constexpr uint32_t kBlack = 0xFF000000u;
 
-// Written when the terminal is put back while a picture is shown. The string
-// terminator first ends any image the terminal is still reading, then an
-// update in progress is ended.
-constexpr char kKittyRestore[] = "\x1b\\\x1b[?2026l\x1b_Ga=d,d=A,q=2\x1b\\\x1b[0m\x1b[H\x1b[2J";
+// Ends whatever was cut off: the string terminator ends an image (or any
+// string) the terminal is still reading, a kitty upload is ended by an
+// empty last piece (the image, now short of data, is dropped; q=2: without
+// an answer), and an update held back is let go.
+constexpr char kCellsCutOff[] = "\x1b\\\x1b[?2026l";
+constexpr char kKittyCutOff[] = "\x1b\\\x1b_Gq=2,m=0;\x1b\\\x1b[?2026l";
+// Written when the terminal is put back while a picture is shown: what was
+// cut off is ended, then the picture goes.
+constexpr char kKittyRestore[] = "\x1b\\\x1b_Gq=2,m=0;\x1b\\\x1b[?2026l\x1b_Ga=d,d=A,q=2\x1b\\\x1b[0m\x1b[H\x1b[2J";
 constexpr char kCellsRestore[] = "\x1b\\\x1b[?2026l\x1b[0m\x1b[H\x1b[2J";
 // An update is shown whole where the terminal can hold it back until it is
 // complete (synchronized output); other terminals ignore these.
@@ -29,7 +36,7 @@ constexpr char kBeginUpdate[] = "\x1b[?2026h";
 constexpr char kEndUpdate[] = "\x1b[?2026l";
 constexpr char kKittyRemove[] = "\x1b_Ga=d,d=A,q=2\x1b\\";
 constexpr char kClearScreen[] = "\x1b[0m\x1b[H\x1b[2J";
-constexpr char kStatusQuery[] = "\x1b[5n";
+constexpr std::string_view kStatusQuery = "\x1b[5n";
 constexpr std::string_view kStatusOk = "\x1b[0n";
 
 std::string KittyCommand(const char* keys, uint32_t id) {
@@ -41,37 +48,38 @@ std::string CursorTo(int row, int col) { return "\x1b[" + std::to_string(row) + 
 // holding back that much.
 constexpr size_t kSyncLimit = 256 * 1024;
 
+// Kitty: the most images shown at once before the page is sent again as
+// one, and the share of the canvas beyond which it is.
+constexpr size_t kMaxPlaced = 16;
+constexpr int kWholePercent = 60;
 
 }  // namespace
 
+bool TerminalPictures::Rect::Contains(const Rect& r) const {
+  return r.col >= col && r.row >= row && r.col + r.cols <= col + cols && r.row + r.rows <= row + rows;
+}
+
+bool TerminalPictures::Rect::Meets(const Rect& r) const {
+  return r.col < col + cols && col < r.col + r.cols && r.row < row + rows && row < r.row + r.rows;
+}
+
+TerminalPictures::Rect TerminalPictures::Rect::Union(const Rect& r) const {
+  const int c0 = std::min(col, r.col), r0 = std::min(row, r.row);
+  const int c1 = std::max(col + cols, r.col + r.cols), r1 = std::max(row + rows, r.row + r.rows);
+  return {c0, r0, c1 - c0, r1 - r0};
+}
+
 TerminalPictures::TerminalPictures(PictureTerminal& terminal, std::unique_ptr<PictureEncoder> encoder,
-                                   const PictureLayout& layout, bool status_reports, bool worker)
+                                   const PictureLayout& layout, PictureOptions options)
     : terminal_(terminal),
       encoder_(std::move(encoder)),
       protocol_(encoder_->Protocol()),
-      layout_(layout),
-      status_reports_(status_reports),
-      use_worker_(worker),
+      options_(options),
+      cell_(layout.cell),
       offered_(kPageBytes, 0),
       latest_(kPageBytes, 0) {
-  // Kitty keeps a picture as an image of its own, and every image it shows
-  // costs it time to draw: the page is one image, sent again when it
-  // changes (and kept, for the colours the pulse comes back to). The others
-  // paint cells, so small tiles merge into rectangles of what changed.
-  if (protocol_ == PictureProtocol::kKitty) {
-    tile_cols_ = layout_.cols;
-    tile_rows_ = layout_.rows;
-  } else {
-    tile_cols_ = 2;
-    tile_rows_ = RowUnit(protocol_, layout_.cell.height);
-  }
-  tiles_across_ = (layout_.cols + tile_cols_ - 1) / tile_cols_;
-  tiles_down_ = (layout_.rows + tile_rows_ - 1) / tile_rows_;
-  dirty_.assign(static_cast<size_t>(tiles_across_) * static_cast<size_t>(tiles_down_), 0);
-  tile_image_.assign(dirty_.size(), 0);
-  canvas_stride_ = layout_.CanvasWidth();
-  canvas_.assign(static_cast<size_t>(canvas_stride_) * static_cast<size_t>(layout_.CanvasHeight()), kBlack);
-  scaler_.Resize(kScreenWidth, kScreenHeight, layout_.pic_w, layout_.pic_h);
+  if (protocol_ != PictureProtocol::kSixel) options_.sixel_over = false;
+  UseLayout(layout);
   terminal_.SetReplyListener([this](std::string_view reply) { OnReply(reply); });
 }
 
@@ -80,18 +88,38 @@ TerminalPictures::~TerminalPictures() {
   terminal_.SetReplyListener(nullptr);
 }
 
+void TerminalPictures::UseLayout(const PictureLayout& layout) {
+  layout_ = layout;
+  // Parts of whole cells: two columns wide, and as high as a part may be
+  // (whole sixel rows); neighbouring parts merge into rectangles.
+  tile_cols_ = 2;
+  tile_rows_ = std::max(layout_.row_unit, 1);
+  tiles_across_ = (layout_.cols + tile_cols_ - 1) / tile_cols_;
+  tiles_down_ = (layout_.rows + tile_rows_ - 1) / tile_rows_;
+  dirty_.assign(static_cast<size_t>(tiles_across_) * static_cast<size_t>(tiles_down_), 0);
+  canvas_stride_ = layout_.CanvasWidth();
+  canvas_.assign(static_cast<size_t>(canvas_stride_) * static_cast<size_t>(layout_.CanvasHeight()), kBlack);
+  scaler_.Resize(kScreenWidth, kScreenHeight, layout_.pic_w, layout_.pic_h);
+}
+
 bool TerminalPictures::Open() {
   if (open_) return true;
   if (gone_) return false;
   open_ = true;
   diff_.Forget();
   have_latest_ = false;
+  have_page_ = false;
+  no_room_ = false;
+  relayout_ = false;
+  budget_ = kPulseBurst;
+  budget_ms_ = terminal_.Millis();
   terminal_.SetRestorePrefix(protocol_ == PictureProtocol::kKitty ? kKittyRestore : kCellsRestore);
   terminal_.HoldTextScreen(true);
+  terminal_.TakeResize();  // the size now is the size laid out for
   out_ += "\x1b[?25l";
   out_ += kClearScreen;
   FlushOutput(0);
-  if (use_worker_) {
+  if (options_.worker) {
     stopping_ = false;
     have_offered_ = false;
     // Signals are for the run's own thread, whose handlers put the
@@ -115,15 +143,32 @@ void TerminalPictures::StopWorker() {
   worker_.join();
   // An update made but not begun is not sent at all, nor is its answer awaited.
   if (out_done_ == 0 && !out_.empty()) {
+    const bool asked = out_.find(kStatusQuery) != std::string::npos;
     out_.clear();
     std::lock_guard<std::mutex> lock(mutex_);
-    if (status_reports_ && answers_owed_ > 0) --answers_owed_;
+    if (asked && answers_owed_ > 0) --answers_owed_;
   }
 }
 
 void TerminalPictures::WorkerLoop() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stopping_ && !gone_) {
+    if (relayout_) {
+      // A resize goes before everything, even an update being written.
+      busy_ = true;
+      relayout_ = false;
+      const std::optional<PictureLayout> layout = next_layout_;
+      if (have_offered_) {
+        latest_.swap(offered_);
+        latest_palette_ = offered_palette_;
+        have_offered_ = false;
+        have_page_ = true;
+      }
+      lock.unlock();
+      Relayout(layout);
+      lock.lock();
+      continue;
+    }
     if (!out_.empty()) {
       busy_ = true;
       lock.unlock();
@@ -131,26 +176,30 @@ void TerminalPictures::WorkerLoop() {
       lock.lock();
       continue;
     }
-    if (have_offered_ && ReadyForUpdate()) {
-      busy_ = true;
-      latest_.swap(offered_);
-      latest_palette_ = offered_palette_;
-      have_offered_ = false;
-      have_latest_ = true;
-      lock.unlock();
-      SendUpdate();
-      lock.lock();
-      continue;
-    }
-    busy_ = false;
-    // Woken by a page handed over or an answer; a page waiting also when
-    // its turn comes without an answer (one lost, or none asked for).
     int wait_ms = 100;
-    if (have_offered_) {
-      const uint64_t limit = status_reports_ ? kAnswerTimeoutMs : kUnpacedMs;
+    if (have_offered_ && ReadyForUpdate()) {
+      wait_ms = BudgetWaitMs(offered_);
+      if (wait_ms == 0) {
+        busy_ = true;
+        latest_.swap(offered_);
+        latest_palette_ = offered_palette_;
+        have_offered_ = false;
+        have_latest_ = true;
+        have_page_ = true;
+        lock.unlock();
+        SendUpdate();
+        lock.lock();
+        continue;
+      }
+    } else if (have_offered_) {
+      // Its turn comes with the answer, or without one (lost, or none
+      // asked for) after a while.
+      const uint64_t limit = options_.status_reports ? kAnswerTimeoutMs : kUnpacedMs;
       const uint64_t since = terminal_.Millis() - last_update_ms_;
       wait_ms = since >= limit ? 1 : static_cast<int>(limit - since);
     }
+    busy_ = false;
+    // Woken by a page handed over, an answer or a resize.
     wake_.wait_for(lock, std::chrono::milliseconds(wait_ms));
   }
   busy_ = false;
@@ -163,27 +212,48 @@ TerminalPictures::Stats TerminalPictures::GetStats() const {
 
 bool TerminalPictures::Settled() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (use_worker_) return !have_offered_ && !busy_ && answers_owed_ == 0;
+  if (options_.worker) return !have_offered_ && !busy_ && !relayout_ && answers_owed_ == 0;
   return !have_latest_ && out_.empty() && answers_owed_ == 0;
+}
+
+void TerminalPictures::CutOutput() {
+  if (out_done_ >= out_.size()) return;
+  const bool asked = out_.find(kStatusQuery, out_done_) != std::string::npos;
+  out_ = protocol_ == PictureProtocol::kKitty ? kKittyCutOff : kCellsCutOff;
+  out_done_ = 0;
+  if (asked) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (answers_owed_ > 0) --answers_owed_;
+  }
+}
+
+void TerminalPictures::ForgetShown() {
+  diff_.Forget();
+  cache_.clear();
+  kept_.clear();
+  frees_.clear();
+  placed_.clear();
 }
 
 void TerminalPictures::Close() {
   if (!open_) return;
   StopWorker();
   open_ = false;
-  // An image half written is finished first, then the picture goes.
-  FlushOutput(kCloseWaitMs);
+  const uint64_t start = terminal_.Millis();
+  // An update half written is finished if the terminal takes it soon, else
+  // cut off; then the picture goes.
+  FlushOutput(kFinishMs);
+  CutOutput();
   if (protocol_ == PictureProtocol::kKitty) {
     // What shows goes, and every image kept for the pulse is forgotten.
     out_ += kKittyRemove;
     out_ += frees_;
-    for (const auto& [id, count] : kept_)
-      if (std::find(tile_image_.begin(), tile_image_.end(), id) == tile_image_.end())
-        out_ += KittyCommand("a=d,d=I,i=", id);
+    for (const auto& [id, count] : kept_) out_ += KittyCommand("a=d,d=I,i=", id);
   }
   out_ += kClearScreen;
-  FlushOutput(kCloseWaitMs);
-  const uint64_t deadline = terminal_.Millis() + kCloseWaitMs;
+  const uint64_t deadline = start + kCloseWaitMs;
+  // (These few bytes are written even when the time is up.)
+  FlushOutput(std::max(static_cast<int>(deadline - std::min(deadline, terminal_.Millis())), kFinishMs));
   while (answers_owed_ > 0 && !gone_) {
     terminal_.ReadInput();
     const uint64_t now = terminal_.Millis();
@@ -193,19 +263,67 @@ void TerminalPictures::Close() {
   answers_owed_ = 0;
   out_.clear();
   out_done_ = 0;
-  diff_.Forget();
   have_latest_ = false;
-  cache_.clear();
-  kept_.clear();
-  frees_.clear();
-  std::fill(tile_image_.begin(), tile_image_.end(), 0);
+  have_page_ = false;
+  ForgetShown();
   terminal_.SetRestorePrefix(nullptr);
   terminal_.HoldTextScreen(false);
 }
 
+void TerminalPictures::CheckResize() {
+  if (!terminal_.TakeResize()) return;
+  const TerminalSize size = terminal_.Size();
+  cell_ = CellSizeAfterResize(size, cell_);
+  const std::optional<PictureLayout> layout = LayoutPicture(size, cell_, protocol_);
+  if (options_.worker) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      relayout_ = true;
+      next_layout_ = layout;
+    }
+    wake_.notify_one();
+    return;
+  }
+  Relayout(layout);
+}
+
+void TerminalPictures::Relayout(const std::optional<PictureLayout>& layout) {
+  // What is being written is cut off; what shows goes; the page is sent
+  // whole at the new size.
+  CutOutput();
+  if (protocol_ == PictureProtocol::kKitty) {
+    out_ += kKittyRemove;
+    out_ += frees_;
+    for (const auto& [id, count] : kept_) out_ += KittyCommand("a=d,d=I,i=", id);
+  }
+  out_ += kClearScreen;
+  ForgetShown();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++stats_.layouts;
+  }
+  no_room_ = !layout;
+  if (layout) {
+    UseLayout(*layout);
+    if (have_page_) {
+      have_latest_ = true;
+      SendUpdate();  // not held up by an answer owed: the screen is blank now
+      return;
+    }
+  } else {
+    const TerminalSize size = terminal_.Size();
+    std::string notice = "Make the terminal larger to see the chart (now " + std::to_string(size.cols) + " x " +
+                         std::to_string(size.rows) + ")";
+    if (size.cols > 0 && notice.size() > static_cast<size_t>(size.cols)) notice.resize(static_cast<size_t>(size.cols));
+    out_ += notice;
+  }
+  if (protocol_ == PictureProtocol::kKitty && open_) KeepRestoreCurrent();
+  FlushOutput(0);
+}
+
 void TerminalPictures::Present(const uint8_t* pixels, const Palette& palette) {
   if (!open_ || gone_) return;
-  if (use_worker_) {
+  if (options_.worker) {
     terminal_.ReadInput();
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -215,20 +333,25 @@ void TerminalPictures::Present(const uint8_t* pixels, const Palette& palette) {
       have_offered_ = true;
     }
     wake_.notify_one();
+    CheckResize();
     return;
   }
   if (have_latest_) ++stats_.skipped;
   std::memcpy(latest_.data(), pixels, kPageBytes);
   latest_palette_ = palette;
   have_latest_ = true;
+  have_page_ = true;
+  CheckResize();
   Service(0);
 }
 
 void TerminalPictures::Elapse(int ms) {
-  if (!use_worker_) {
+  if (!options_.worker) {
+    CheckResize();
     Service(ms);
   } else if (open_) {
     terminal_.ReadInput();  // the answers the worker waits for
+    CheckResize();
   }
 }
 
@@ -245,8 +368,18 @@ void TerminalPictures::OnReply(std::string_view reply) {
 bool TerminalPictures::ReadyForUpdate() {
   const uint64_t since = terminal_.Millis() - last_update_ms_;
   if (stats_.updates == 0) return true;
-  if (status_reports_) return answers_owed_ == 0 || since >= kAnswerTimeoutMs;
+  if (options_.status_reports) return answers_owed_ == 0 || since >= kAnswerTimeoutMs;
   return since >= kUnpacedMs;
+}
+
+int TerminalPictures::BudgetWaitMs(const std::vector<uint8_t>& page) {
+  const uint64_t now = terminal_.Millis();
+  budget_ = std::min<double>(kPulseBurst, budget_ + static_cast<double>(now - budget_ms_) * kPulseBytesPerSecond / 1000);
+  budget_ms_ = now;
+  if (budget_ >= 0 || no_room_) return 0;
+  // Only a change of colours waits for the budget.
+  if (!diff_.HaveShown() || std::memcmp(page.data(), diff_.Shown(), kPageBytes) != 0) return 0;
+  return std::max(1, static_cast<int>(-budget_ * 1000 / kPulseBytesPerSecond) + 1);
 }
 
 void TerminalPictures::Service(int budget_ms) {
@@ -257,17 +390,23 @@ void TerminalPictures::Service(int budget_ms) {
     FlushOutput(0);
     if (gone_) return;
     const bool writing = out_done_ < out_.size();
+    int budget_wait = 0;
     if (have_latest_ && !writing && ReadyForUpdate()) {
-      SendUpdate();
-      continue;
+      budget_wait = BudgetWaitMs(latest_);
+      if (budget_wait == 0) {
+        SendUpdate();
+        continue;
+      }
     }
     const uint64_t now = terminal_.Millis();
     if (now >= deadline || (!writing && !have_latest_)) return;
     uint64_t wait = deadline - now;
-    if (!writing) {
+    if (budget_wait > 0) {
+      wait = std::min<uint64_t>(wait, static_cast<uint64_t>(budget_wait));
+    } else if (!writing) {
       // Waiting for the terminal's answer, or for the next unpaced slot.
       const uint64_t since = now - last_update_ms_;
-      const uint64_t limit = status_reports_ ? kAnswerTimeoutMs : kUnpacedMs;
+      const uint64_t limit = options_.status_reports ? kAnswerTimeoutMs : kUnpacedMs;
       wait = std::min<uint64_t>(wait, since >= limit ? 0 : limit - since);
     }
     terminal_.Wait(static_cast<int>(wait), writing);
@@ -291,9 +430,9 @@ void TerminalPictures::MarkSource(int x0, int x1, int y0, int y1) {
   // One more pixel each way: the scaled edges blend with the neighbours.
   auto to_out = [](int v, int size, int out_size) { return static_cast<int>(static_cast<int64_t>(v) * out_size / size); };
   const int ox0 = std::max(0, l.pic_x + to_out(x0, kScreenWidth, l.pic_w) - 1);
-  const int ox1 = std::min(l.CanvasWidth(), l.pic_x + to_out(x1 + 1, kScreenWidth, l.pic_w) + 2);
+  const int ox1 = std::min(l.pic_x + l.pic_w, l.pic_x + to_out(x1 + 1, kScreenWidth, l.pic_w) + 2);
   const int oy0 = std::max(0, l.pic_y + to_out(y0, kScreenHeight, l.pic_h) - 1);
-  const int oy1 = std::min(l.CanvasHeight(), l.pic_y + to_out(y1 + 1, kScreenHeight, l.pic_h) + 2);
+  const int oy1 = std::min(l.pic_y + l.pic_h, l.pic_y + to_out(y1 + 1, kScreenHeight, l.pic_h) + 2);
   if (ox1 <= ox0 || oy1 <= oy0) return;
   const int tc0 = ox0 / l.cell.width / tile_cols_;
   const int tc1 = (ox1 - 1) / l.cell.width / tile_cols_;
@@ -304,18 +443,19 @@ void TerminalPictures::MarkSource(int x0, int x1, int y0, int y1) {
       dirty_[static_cast<size_t>(tr) * static_cast<size_t>(tiles_across_) + static_cast<size_t>(tc)] = 1;
 }
 
-void TerminalPictures::MarkChanges() {
+PageChanges TerminalPictures::MarkChanges() {
   const PageChanges changes = diff_.Take(latest_.data(), latest_palette_);
   if (changes.everything) {
     std::fill(dirty_.begin(), dirty_.end(), 1);
     ClearCache();
-    return;
+    return changes;
   }
   if (changes.pixels_changed) ClearCache();  // other pixels: no update made before fits
   for (int y = 0; y < kScreenHeight; ++y) {
     const auto row = static_cast<size_t>(y);
     if (changes.rows[row]) MarkSource(changes.x0[row], changes.x1[row], y, y);
   }
+  return changes;
 }
 
 std::vector<TerminalPictures::Rect> TerminalPictures::DirtyRects() const {
@@ -328,12 +468,6 @@ std::vector<TerminalPictures::Rect> TerminalPictures::DirtyRects() const {
   auto dirty = [this](int tr, int tc) {
     return dirty_[static_cast<size_t>(tr) * static_cast<size_t>(tiles_across_) + static_cast<size_t>(tc)] != 0;
   };
-  if (protocol_ == PictureProtocol::kKitty) {
-    for (int tr = 0; tr < tiles_down_; ++tr)
-      for (int tc = 0; tc < tiles_across_; ++tc)
-        if (dirty(tr, tc)) rects.push_back(clipped({tc * tile_cols_, tr * tile_rows_, tile_cols_, tile_rows_}));
-    return rects;
-  }
   // Runs of tiles in each tile row; a run that continues the same run of
   // the row above makes that rectangle taller.
   std::vector<Rect> open;
@@ -364,6 +498,36 @@ std::vector<TerminalPictures::Rect> TerminalPictures::DirtyRects() const {
   return rects;
 }
 
+std::vector<TerminalPictures::Rect> TerminalPictures::KittyRects(std::vector<Rect> rects) const {
+  const Rect whole{0, 0, layout_.cols, layout_.rows};
+  // Parts that meet or touch make one image; each grows over every image
+  // shown that it meets (but the page beneath all), until none changes.
+  auto near = [](const Rect& a, const Rect& b) { return Rect{a.col - 1, a.row - 1, a.cols + 2, a.rows + 2}.Meets(b); };
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (Rect& r : rects) {
+      for (const Placed& p : placed_) {
+        if (p.rect == whole || !r.Meets(p.rect) || r.Contains(p.rect)) continue;
+        r = r.Union(p.rect);
+        grown = true;
+      }
+    }
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j)
+        if (near(rects[i], rects[j])) {
+          rects[i] = rects[i].Union(rects[j]);
+          rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+          grown = true;
+          j = i;
+        }
+  }
+  int64_t area = 0;
+  for (const Rect& r : rects) area += int64_t{r.cols} * r.rows;
+  if (area * 100 >= int64_t{whole.cols} * whole.rows * kWholePercent || placed_.size() + rects.size() > kMaxPlaced)
+    return {whole};
+  return rects;
+}
+
 void TerminalPictures::Render(const std::vector<Rect>& rects) {
   const PictureLayout& l = layout_;
   uint32_t colours[16];
@@ -388,25 +552,63 @@ void TerminalPictures::Encode(const Rect& rect, std::string& out) {
   const int x = rect.col * l.cell.width;
   const int y = rect.row * l.cell.height;
   const int w = rect.cols * l.cell.width;
-  const int h = std::min(rect.rows * l.cell.height, l.CanvasHeight() - y);
-  out += CursorTo(l.row + rect.row + 1, l.col + rect.col + 1);
+  int h = rect.rows * l.cell.height;
   const uint32_t* pixels = &canvas_[static_cast<size_t>(y) * static_cast<size_t>(canvas_stride_) + static_cast<size_t>(x)];
-  const uint32_t id = protocol_ == PictureProtocol::kKitty ? next_image_++ : 0;
-  encoder_->Encode(pixels, w, h, canvas_stride_, rect.cols, rect.rows, id, out);
   if (protocol_ == PictureProtocol::kKitty) {
-    const auto tile = static_cast<size_t>((rect.row / tile_rows_) * tiles_across_ + rect.col / tile_cols_);
-    PlaceOnTile(tile, id, true, out);
-    new_images_.emplace_back(tile, id);
+    const uint32_t id = next_image_++;
+    encoder_->Encode(pixels, w, h, canvas_stride_, rect.cols, rect.rows, id, out);
+    PlaceImage(rect, id, out);
+    new_images_.emplace_back(rect, id);
+    return;
   }
+  if (protocol_ == PictureProtocol::kSixel) {
+    if (y >= l.pic_y + l.pic_h) return;  // below the picture: nothing of it there
+    h = SixelPartHeight(l, y, h);
+  }
+  out += CursorTo(l.row + rect.row + 1, l.col + rect.col + 1);
+  encoder_->Encode(pixels, w, h, canvas_stride_, rect.cols, rect.rows, 0, out);
 }
 
+void TerminalPictures::EncodeRecoloured(const Rect& rect, uint16_t recoloured, std::string& out) {
+  const PictureLayout& l = layout_;
+  const int x = rect.col * l.cell.width;
+  const int y = rect.row * l.cell.height;
+  const int w = rect.cols * l.cell.width;
+  if (y >= l.pic_y + l.pic_h) return;
+  const int h = SixelPartHeight(l, y, rect.rows * l.cell.height);
+  // Each pixel in the colour of the page pixel it mostly shows, where that
+  // colour is one that changed; the colours numbered in order of the
+  // palette.
+  std::array<uint8_t, 16> layer_of{};
+  std::vector<uint32_t> colours;
+  for (int c = 0; c < 16; ++c) {
+    if (!(recoloured >> c & 1)) continue;
+    colours.push_back(EgaToRgb(latest_palette_[static_cast<size_t>(c)]));
+    layer_of[static_cast<size_t>(c)] = static_cast<uint8_t>(colours.size());
+  }
+  std::vector<uint8_t> layers(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  std::vector<uint8_t> nearest(static_cast<size_t>(l.pic_w));
+  for (int row = 0; row < h; ++row) {
+    const int py = y + row - l.pic_y;
+    if (py < 0 || py >= l.pic_h) continue;
+    scaler_.NearestRow(latest_.data(), nearest.data(), py);
+    uint8_t* to = &layers[static_cast<size_t>(row) * static_cast<size_t>(w)];
+    for (int col = 0; col < w; ++col) {
+      const int px = x + col - l.pic_x;
+      if (px >= 0 && px < l.pic_w) to[col] = layer_of[nearest[static_cast<size_t>(px)]];
+    }
+  }
+  out += CursorTo(l.row + rect.row + 1, l.col + rect.col + 1);
+  AppendSixelLayers(layers.data(), w, h, w, colours, out);
+}
 
 void TerminalPictures::DropCached(const CachedUpdate& update) {
-  for (const auto& [tile, id] : update.images) {
+  for (const auto& [rect, id] : update.images) {
     auto kept = kept_.find(id);
     if (kept == kept_.end() || --kept->second > 0) continue;
     kept_.erase(kept);
-    if (tile_image_[tile] != id) frees_ += KittyCommand("a=d,d=I,i=", id);
+    const bool shown = std::any_of(placed_.begin(), placed_.end(), [id = id](const Placed& p) { return p.id == id; });
+    if (!shown) frees_ += KittyCommand("a=d,d=I,i=", id);
   }
 }
 
@@ -415,12 +617,23 @@ void TerminalPictures::ClearCache() {
   cache_.clear();
 }
 
-void TerminalPictures::PlaceOnTile(size_t tile, uint32_t id, bool transmitted, std::string& out) {
-  const uint32_t old = tile_image_[tile];
-  if (old == id) return;
-  if (!transmitted) out += KittyCommand("a=p,C=1,i=", id);
-  if (old != 0) out += KittyCommand(kept_.count(old) ? "a=d,d=i,i=" : "a=d,d=I,i=", old);
-  tile_image_[tile] = id;
+void TerminalPictures::PlaceImage(const Rect& rect, uint32_t id, std::string& out) {
+  // Each placement in a layer above all before, so that the latest shows.
+  out += CursorTo(layout_.row + rect.row + 1, layout_.col + rect.col + 1);
+  out += "\x1b_Ga=p,i=" + std::to_string(id) + ",p=1,z=" + std::to_string(++z_) + ",c=" + std::to_string(rect.cols) +
+         ",r=" + std::to_string(rect.rows) + ",C=1,q=2\x1b\\";
+  std::vector<Placed> still;
+  for (const Placed& p : placed_) {
+    if (p.id == id) continue;  // placed again: the one placement moves
+    if (!rect.Contains(p.rect)) {
+      still.push_back(p);
+      continue;
+    }
+    // Hidden whole: its data kept only while a cached update holds it.
+    out += KittyCommand(kept_.count(p.id) ? "a=d,d=i,i=" : "a=d,d=I,i=", p.id);
+  }
+  still.push_back({rect, id});
+  placed_ = std::move(still);
 }
 
 void TerminalPictures::KeepRestoreCurrent() {
@@ -437,31 +650,42 @@ void TerminalPictures::KeepRestoreCurrent() {
 }
 
 void TerminalPictures::SendUpdate() {
-  MarkChanges();
+  have_latest_ = false;
+  if (no_room_) return;
+  const PageChanges changes = MarkChanges();
   const bool any = std::find(dirty_.begin(), dirty_.end(), 1) != dirty_.end();
   const bool kitty = protocol_ == PictureProtocol::kKitty;
+  const bool colours_only = !changes.pixels_changed;
+  std::string before = std::move(out_);  // a resize's clearing, when there is one
+  out_.clear();
+  out_done_ = 0;
   std::string body = std::move(frees_);
   frees_.clear();
   auto made = std::find_if(cache_.begin(), cache_.end(), [this](const CachedUpdate& c) {
     return c.palette == latest_palette_ && c.dirty == dirty_;
   });
+  size_t update_bytes = 0;
   if (made != cache_.end()) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ++stats_.reused;
     }
     if (!kitty) body += made->bytes;
-    for (const auto& [tile, id] : made->images) {
-      const int tr = static_cast<int>(tile) / tiles_across_, tc = static_cast<int>(tile) % tiles_across_;
-      body += CursorTo(layout_.row + tr * tile_rows_ + 1, layout_.col + tc * tile_cols_ + 1);
-      PlaceOnTile(tile, id, false, body);
-    }
+    for (const auto& [rect, id] : made->images) PlaceImage(rect, id, body);
   } else if (any) {
-    const std::vector<Rect> rects = DirtyRects();
+    std::vector<Rect> rects = DirtyRects();
+    if (kitty) rects = KittyRects(std::move(rects));
     Render(rects);
     std::string made_now;
     new_images_.clear();
-    for (const Rect& r : rects) Encode(r, made_now);
+    const bool over = options_.sixel_over && colours_only && !changes.everything;
+    for (const Rect& r : rects) {
+      if (over) {
+        EncodeRecoloured(r, changes.recoloured, made_now);
+      } else {
+        Encode(r, made_now);
+      }
+    }
     if (cache_.size() == kCachedUpdates) {
       DropCached(cache_.front());
       cache_.erase(cache_.begin());
@@ -472,20 +696,26 @@ void TerminalPictures::SendUpdate() {
   }
   if (kitty && open_) KeepRestoreCurrent();
   std::fill(dirty_.begin(), dirty_.end(), 0);
-  have_latest_ = false;
-  if (body.empty()) return;  // nothing on the screen changes
-  std::string update;
-  if (body.size() < kSyncLimit) {
-    update = kBeginUpdate + body + kEndUpdate;
-  } else {
-    update = std::move(body);
+  if (body.empty()) {  // nothing on the screen changes
+    out_ = std::move(before);
+    FlushOutput(0);
+    return;
   }
-  if (status_reports_) update += kStatusQuery;
+  std::string update = std::move(before);
+  if (body.size() < kSyncLimit) {
+    update += kBeginUpdate + body + kEndUpdate;
+  } else {
+    update += body;
+  }
+  if (options_.status_reports) update += kStatusQuery;
+  update_bytes = update.size();
+  if (colours_only && !changes.everything) budget_ -= static_cast<double>(update_bytes);
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (status_reports_) ++answers_owed_;
+    if (options_.status_reports) ++answers_owed_;
     last_update_ms_ = terminal_.Millis();
     ++stats_.updates;
+    stats_.bytes += update_bytes;
   }
   out_ += update;
   FlushOutput(0);

@@ -170,8 +170,9 @@ std::string TerminalTypeProblem(const char* term, std::string_view program) {
   return {};
 }
 
-std::unique_ptr<Terminal> Terminal::Open(std::string_view program, std::string& problem, int in_fd, int out_fd) {
-  problem = TerminalSizeProblem(out_fd, program);
+std::unique_ptr<Terminal> Terminal::Open(std::string_view program, std::string& problem, int in_fd, int out_fd,
+                                         bool need_console_size) {
+  problem = need_console_size || !isatty(out_fd) ? TerminalSizeProblem(out_fd, program) : std::string();
   if (problem.empty()) problem = TerminalTypeProblem(std::getenv("TERM"), program);
   if (!problem.empty()) return nullptr;
   g_in_fd = in_fd;
@@ -239,7 +240,9 @@ void Terminal::CheckScreen() {
     std::string notice = program_ + ": make the terminal 80 x 25 or more (now " + std::to_string(cols) + " x " +
                          std::to_string(rows) + ")";
     if (cols > 0 && notice.size() > static_cast<size_t>(cols)) notice.resize(static_cast<size_t>(cols));
-    Output("\x1b[0m\x1b[H\x1b[2J" + notice);
+    // The cursor goes below it, so that what comes after the program (the
+    // shell's prompt) starts on a line of its own.
+    Output("\x1b[0m\x1b[H\x1b[2J" + notice + "\r\n");
     too_small_ = true;
     return;
   }

@@ -69,10 +69,11 @@ struct TerminalSize {
 // 80 x 25 it shows a one-line notice instead, keeping what was typed.
 class Terminal : public ConsoleBackend, public KeySource {
  public:
-  // Nothing and `problem` set when the terminal cannot be used (too small,
-  // no cursor addressing, not a terminal).
+  // Nothing and `problem` set when the terminal cannot be used (too small
+  // for the 80 x 25 console, when `need_console_size`; no cursor
+  // addressing; not a terminal).
   static std::unique_ptr<Terminal> Open(std::string_view program, std::string& problem, int in_fd = 0,
-                                        int out_fd = 1);
+                                        int out_fd = 1, bool need_console_size = true);
   ~Terminal() override;
 
   void Present(const Console& console) override;
