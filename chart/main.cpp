@@ -212,7 +212,7 @@ int RunInTerminal(const qv::ChartOptions& options, const Subject& subject) {
         picture_options.sixel_over = qv::SixelDrawsOver(info);
         pictures = std::make_unique<qv::TerminalPictures>(*link, module->NewEncoder(protocol), *layout,
                                                           picture_options);
-        qv::SetDrainRepliesOnRestore(true);
+        qv::SetDrainRepliesOnRestore(qv::TerminalPictures::kRestoreDrainMs);
         screen.display = pictures.get();
         screen.timed = pictures.get();
         screen.text_chart = false;

@@ -344,25 +344,32 @@ TEST_F(ChartPty, OverASlowLinkOnlyChangesTravelAndAKeyEndsItSoon) {
     RecordProperty(std::string(c.name) + "_key_to_exit_ms",
                    static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(run.Ended() - sent).count()));
     EXPECT_TRUE(c.terminal.images->Clean());
+    EXPECT_EQ(run.LateInput(), "") << "an answer left for the shell";
     const std::string& out = run.Output();
     EXPECT_NE(out.find("\x1b[H\x1b[2J", out.rfind("\x1b[5n")), std::string::npos) << "the screen cleared last";
   }
 }
 
-// A run ended any way while an image is on its way over a slow link (one
-// with little buffer, so that the program is still writing it): the image
-// is ended the way the protocol allows, and nothing is left.
+// A run ended any way while an image is on its way over a slow link: over
+// one with little buffer the program is still writing it, and cuts it off
+// the way the protocol allows; over one with a large buffer (as SSH has) it
+// has written it all, and waits for the terminal's last answers, which come
+// after it. Either way nothing is left on the screen, and no answer comes
+// after the program has ended, for the shell to read.
 TEST_F(ChartPty, EndedMidUploadNothingIsLeft) {
-  constexpr SlowLink kSlowShortLink{30 * 1000, 8 * 1024, 50};
+  constexpr SlowLink kShortBuffer{30 * 1000, 8 * 1024, 50};
   struct Case {
     const char* name;
     int signal;  // 0: Ctrl-C typed
+    SlowLink link;
   };
-  const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGQUIT", SIGQUIT}, {"Ctrl-C", 0}};
+  const Case cases[] = {{"SIGTERM, cut off", SIGTERM, kShortBuffer}, {"SIGTERM, answers awaited", SIGTERM, kSlowLink},
+                        {"SIGHUP", SIGHUP, kSlowLink},              {"SIGQUIT", SIGQUIT, kShortBuffer},
+                        {"Ctrl-C (seen when the intro is over)", 0, kShortBuffer}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const TerminalKind t = Kitty();
-    PtyRun run = Run(t, {}, 100, 35, kSlowShortLink);
+    PtyRun run = Run(t, {}, 100, 35, c.link);
     for (int i = 0; i < 4000 && t.images->loading == 0; ++i) run.Pump(5);
     ASSERT_NE(t.images->loading, 0u) << "an upload on its way";
     if (c.signal) {
@@ -382,6 +389,7 @@ TEST_F(ChartPty, EndedMidUploadNothingIsLeft) {
     EXPECT_TRUE(t.images->Clean()) << t.images->images.size() << " images, " << t.images->shown.size()
                                    << " shown, loading " << t.images->loading;
     EXPECT_TRUE(run.ModesRestored());
+    EXPECT_EQ(run.LateInput(), "") << "an answer left for the shell";
   }
 }
 

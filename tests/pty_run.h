@@ -28,17 +28,9 @@
 
 #include <gtest/gtest.h>
 
-namespace qv {
+#include "slow_link.h"
 
-// A slow link between the program and the terminal, as over SSH: what the
-// program writes waits in a buffer (the program is held up only while it is
-// full) and reaches the terminal at a limited rate; what the terminal sends
-// (keys, answers) arrives a while later.
-struct SlowLink {
-  int bytes_per_second = 0;  // 0: no link, the terminal takes everything at once
-  int buffer = 256 * 1024;
-  int latency_ms = 50;
-};
+namespace qv {
 
 struct PtyOptions {
   unsigned short cols = 80;
@@ -64,7 +56,7 @@ struct PtyOptions {
 class PtyRun {
  public:
   PtyRun(const std::filesystem::path& dir, const std::string& program, PtyOptions options)
-      : answer_(std::move(options.answer)), link_(options.link) {
+      : answer_(std::move(options.answer)), link_(options.link), pacer_(options.link) {
     winsize ws{};
     ws.ws_col = options.cols;
     ws.ws_row = options.rows;
@@ -159,14 +151,14 @@ class PtyRun {
   }
   void Send(std::string_view keys) {
     if (link_.bytes_per_second > 0) {
-      to_program_.push_back({Clock::now() + std::chrono::milliseconds(link_.latency_ms), std::string(keys)});
+      pacer_.Send(std::string(keys));
       return;
     }
     ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
   // Over a slow link: waits until what was sent has reached the program.
   void WaitSent() {
-    while (!to_program_.empty()) ReadSome(5);
+    while (pacer_.Sending()) ReadSome(5);
   }
   // Bytes the program has written (over a slow link, not all of them may
   // have reached the terminal yet).
@@ -215,7 +207,7 @@ class PtyRun {
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         reaped_ = true;
         ended_ = Clock::now();
-        while (ReadSome(0) || !in_flight_.empty()) {
+        while (ReadSome(0) || !pacer_.Empty() || pacer_.Sending()) {
           if (std::chrono::steady_clock::now() > end) break;
           ReadSome(5);
         }
@@ -232,6 +224,9 @@ class PtyRun {
     return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG);
   }
   const std::string& Output() const { return out_; }
+  // Over a slow link: what the terminal sent (answers, keys) that arrived
+  // only after the program had ended, for the shell to read.
+  const std::string& LateInput() const { return late_input_; }
   // When the program ended (after Finish).
   std::chrono::steady_clock::time_point Ended() const { return ended_; }
 
@@ -239,23 +234,20 @@ class PtyRun {
   using Clock = std::chrono::steady_clock;
 
   // Over a slow link: output read into the link's buffer while it has room,
-  // passed on at the link's rate, the terminal's answers and keys sent on
+  // passed on at the link's rate; the terminal's answers and keys sent on
   // when their time comes.
   bool PumpLink(int timeout_ms) {
     Deliver();
-    auto wait = std::chrono::milliseconds(timeout_ms);
-    if (!in_flight_.empty()) wait = std::min(wait, std::chrono::milliseconds(2));
-    if (!to_program_.empty())
-      wait = std::min(wait, std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                                     to_program_.front().due - Clock::now())));
-    const size_t room = static_cast<size_t>(link_.buffer) - std::min(in_flight_.size(), static_cast<size_t>(link_.buffer));
+    auto wait = std::min(std::chrono::milliseconds(timeout_ms), pacer_.UntilDelivery());
+    if (!pacer_.Empty()) wait = std::min(wait, std::chrono::milliseconds(2));
+    const size_t room = pacer_.Room();
     pollfd p{fd_, static_cast<short>(room > 0 ? POLLIN : 0), 0};
     bool read_any = false;
     if (poll(&p, 1, static_cast<int>(wait.count())) > 0 && (p.revents & POLLIN)) {
       char buf[65536];
       const ssize_t n = read(fd_, buf, std::min(sizeof buf, room));
       if (n > 0) {
-        in_flight_.append(buf, static_cast<size_t>(n));
+        pacer_.Take(std::string_view(buf, static_cast<size_t>(n)));
         read_total_ += static_cast<size_t>(n);
         read_any = true;
       }
@@ -264,27 +256,14 @@ class PtyRun {
     return read_any;
   }
   void Deliver() {
-    const auto now = Clock::now();
-    credit_ += std::chrono::duration<double>(now - last_delivery_).count() * link_.bytes_per_second;
-    credit_ = std::min(credit_, link_.bytes_per_second / 50.0);  // no more than 20 ms at once
-    last_delivery_ = now;
-    const size_t n = std::min(in_flight_.size(), static_cast<size_t>(credit_));
-    if (n > 0) {
-      credit_ -= static_cast<double>(n);
-      const std::string piece = in_flight_.substr(0, n);
-      in_flight_.erase(0, n);
+    const std::string piece = pacer_.Arrived();
+    if (!piece.empty()) {
       out_ += piece;
-      if (answer_) {
-        std::string reply = answer_(piece);
-        if (!reply.empty())
-          to_program_.push_back({now + std::chrono::milliseconds(link_.latency_ms), std::move(reply)});
-      }
+      if (answer_) pacer_.Send(answer_(piece));
     }
-    while (!to_program_.empty() && to_program_.front().due <= now) {
-      const std::string& bytes = to_program_.front().bytes;
-      if (write(fd_, bytes.data(), bytes.size()) < 0) {
-      }
-      to_program_.pop_front();
+    const std::string input = pacer_.Delivered();
+    if (reaped_) late_input_ += input;
+    if (!input.empty() && write(fd_, input.data(), input.size()) < 0) {
     }
   }
 
@@ -311,16 +290,10 @@ class PtyRun {
   std::string out_;
   std::function<std::string(std::string_view)> answer_;
   SlowLink link_;
+  LinkPacer pacer_;
   Clock::time_point ended_;
-  Clock::time_point last_delivery_ = Clock::now();
-  double credit_ = 0;
-  std::string in_flight_;  // read from the program, not yet at the terminal
   size_t read_total_ = 0;
-  struct Timed {
-    Clock::time_point due;
-    std::string bytes;
-  };
-  std::deque<Timed> to_program_;
+  std::string late_input_;
 };
 
 }  // namespace qv

@@ -456,18 +456,21 @@ class PlayedScreen {
     read_ = i;
   }
 
-  // The pixel shown at x, y of the terminal; 0 where nothing shows.
+  // The pixel shown at x, y of the terminal; 0 where nothing shows. Kitty's
+  // images in their layers, the topmost first: a transparent pixel shows
+  // what is beneath.
   uint32_t At(int x, int y) const {
-    const Placement* top = nullptr;
+    std::vector<const Placement*> over;
     for (const Placement& p : placements_) {
       const int px = x - p.col * cell_.width, py = y - p.row * cell_.height;
-      if (px < 0 || py < 0 || px >= p.cols * cell_.width || py >= p.rows * cell_.height) continue;
-      if (!top || p.z > top->z) top = &p;
+      if (px >= 0 && py >= 0 && px < p.cols * cell_.width && py < p.rows * cell_.height) over.push_back(&p);
     }
-    if (top) {
-      const Encoded& e = log_[images_.at(top->image)];
-      return e.pixels[static_cast<size_t>((y - top->row * cell_.height) * e.width + (x - top->col * cell_.width))] &
-             0xFFFFFF;
+    std::sort(over.begin(), over.end(), [](const Placement* a, const Placement* b) { return a->z > b->z; });
+    for (const Placement* p : over) {
+      const Encoded& e = log_[images_.at(p->image)];
+      const uint32_t pixel =
+          e.pixels[static_cast<size_t>((y - p->row * cell_.height) * e.width + (x - p->col * cell_.width))];
+      if (pixel >> 24 != 0) return pixel & 0xFFFFFF;
     }
     return painted_[static_cast<size_t>(y * width_ + x)];
   }

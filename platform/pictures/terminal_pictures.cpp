@@ -229,6 +229,7 @@ void TerminalPictures::CutOutput() {
 
 void TerminalPictures::ForgetShown() {
   diff_.Forget();
+  base_.clear();
   cache_.clear();
   kept_.clear();
   frees_.clear();
@@ -547,7 +548,7 @@ void TerminalPictures::Render(const std::vector<Rect>& rects) {
   }
 }
 
-void TerminalPictures::Encode(const Rect& rect, std::string& out) {
+void TerminalPictures::Encode(const Rect& rect, bool over_page, std::string& out) {
   const PictureLayout& l = layout_;
   const int x = rect.col * l.cell.width;
   const int y = rect.row * l.cell.height;
@@ -556,7 +557,23 @@ void TerminalPictures::Encode(const Rect& rect, std::string& out) {
   const uint32_t* pixels = &canvas_[static_cast<size_t>(y) * static_cast<size_t>(canvas_stride_) + static_cast<size_t>(x)];
   if (protocol_ == PictureProtocol::kKitty) {
     const uint32_t id = next_image_++;
-    encoder_->Encode(pixels, w, h, canvas_stride_, rect.cols, rect.rows, id, out);
+    if (!over_page || rect == Rect{0, 0, l.cols, l.rows} || base_.size() != canvas_.size()) {
+      encoder_->Encode(pixels, w, h, canvas_stride_, rect.cols, rect.rows, id, out);
+    } else {
+      // Only the page is beneath an image placed (those it meets it covers
+      // whole, and they go): where the page shows the same, the image is
+      // transparent. (Worth it where only colours changed: the rest of a
+      // heading that glows is left out; the intro's curves are not.)
+      std::vector<uint32_t> over(static_cast<size_t>(w) * static_cast<size_t>(h));
+      for (int row = 0; row < h; ++row) {
+        const size_t at = static_cast<size_t>(y + row) * static_cast<size_t>(canvas_stride_) + static_cast<size_t>(x);
+        for (int col = 0; col < w; ++col) {
+          const uint32_t p = canvas_[at + static_cast<size_t>(col)];
+          over[static_cast<size_t>(row * w + col)] = p == base_[at + static_cast<size_t>(col)] ? 0 : p;
+        }
+      }
+      encoder_->Encode(over.data(), w, h, w, rect.cols, rect.rows, id, out);
+    }
     PlaceImage(rect, id, out);
     new_images_.emplace_back(rect, id);
     return;
@@ -617,6 +634,14 @@ void TerminalPictures::ClearCache() {
   cache_.clear();
 }
 
+bool TerminalPictures::CoversWhatItMeets(const CachedUpdate& update) const {
+  const Rect whole{0, 0, layout_.cols, layout_.rows};
+  for (const auto& [rect, id] : update.images)
+    for (const Placed& p : placed_)
+      if (p.id != id && !(p.rect == whole) && rect.Meets(p.rect) && !rect.Contains(p.rect)) return false;
+  return true;
+}
+
 void TerminalPictures::PlaceImage(const Rect& rect, uint32_t id, std::string& out) {
   // Each placement in a layer above all before, so that the latest shows.
   out += CursorTo(layout_.row + rect.row + 1, layout_.col + rect.col + 1);
@@ -662,7 +687,7 @@ void TerminalPictures::SendUpdate() {
   std::string body = std::move(frees_);
   frees_.clear();
   auto made = std::find_if(cache_.begin(), cache_.end(), [this](const CachedUpdate& c) {
-    return c.palette == latest_palette_ && c.dirty == dirty_;
+    return c.palette == latest_palette_ && c.dirty == dirty_ && CoversWhatItMeets(c);
   });
   size_t update_bytes = 0;
   if (made != cache_.end()) {
@@ -676,6 +701,11 @@ void TerminalPictures::SendUpdate() {
     std::vector<Rect> rects = DirtyRects();
     if (kitty) rects = KittyRects(std::move(rects));
     Render(rects);
+    if (kitty && rects.size() == 1 && rects[0] == Rect{0, 0, layout_.cols, layout_.rows}) {
+      // A new page beneath all: the images made over the old one no longer fit.
+      ClearCache();
+      base_ = canvas_;
+    }
     std::string made_now;
     new_images_.clear();
     const bool over = options_.sixel_over && colours_only && !changes.everything;
@@ -683,7 +713,7 @@ void TerminalPictures::SendUpdate() {
       if (over) {
         EncodeRecoloured(r, changes.recoloured, made_now);
       } else {
-        Encode(r, made_now);
+        Encode(r, colours_only, made_now);
       }
     }
     if (cache_.size() == kCachedUpdates) {

@@ -106,14 +106,16 @@ class TerminalPictures : public Display, public TimeListener {
   static constexpr int kUnpacedMs = 100;
   // Closing: an update being written is finished if the terminal takes it
   // within kFinishMs, else cut off; the answers owed are awaited until
-  // kCloseWaitMs after the start. (Putting the terminal back then reads the
-  // rest, for at most kDrainMs.)
+  // kCloseWaitMs after the start. Putting the terminal back then reads the
+  // rest (SetDrainRepliesOnRestore), for at most kRestoreDrainMs: over a
+  // slow link the answers may come after an update still on its way.
   static constexpr int kFinishMs = 300;
   static constexpr int kCloseWaitMs = 1200;
+  static constexpr int kRestoreDrainMs = 2000;
   // Updates that change only colours (the pulse, the fanfare's flashes) are
   // held to this many bytes a second, with bursts of up to kPulseBurst.
-  static constexpr int kPulseBytesPerSecond = 16 * 1024;
-  static constexpr int kPulseBurst = 32 * 1024;
+  static constexpr int kPulseBytesPerSecond = 14 * 1024;
+  static constexpr int kPulseBurst = 16 * 1024;
 
  private:
   struct Rect {
@@ -141,7 +143,8 @@ class TerminalPictures : public Display, public TimeListener {
   std::vector<Rect> KittyRects(std::vector<Rect> rects) const;
   // Scales the page into the canvas rows the parts cover.
   void Render(const std::vector<Rect>& rects);
-  void Encode(const Rect& rect, std::string& out);
+  // `over_page`: kitty may leave transparent what the page beneath shows.
+  void Encode(const Rect& rect, bool over_page, std::string& out);
   // Sixel drawn over: the pixels of the colours in `recoloured`, each in
   // its colour, the rest left.
   void EncodeRecoloured(const Rect& rect, uint16_t recoloured, std::string& out);
@@ -205,6 +208,10 @@ class TerminalPictures : public Display, public TimeListener {
   static constexpr size_t kCachedUpdates = 8;
   std::vector<CachedUpdate> cache_;  // of the page's present pixels, newest last
   void ClearCache();
+  // Kitty: the update's images, placed again, would cover whole every
+  // image they meet (transparent as they are where the page beneath shows
+  // the same, nothing else may be beneath them).
+  bool CoversWhatItMeets(const CachedUpdate& update) const;
   void DropCached(const CachedUpdate& update);
   // Kitty: image `id` placed at `rect` over everything shown; the images it
   // covers whole are taken away, their data kept while a cached update
@@ -216,6 +223,7 @@ class TerminalPictures : public Display, public TimeListener {
     uint32_t id = 0;
   };
   std::vector<Placed> placed_;        // kitty: the images on the screen, oldest first
+  std::vector<uint32_t> base_;        // kitty: the canvas as the page beneath all was sent
   int32_t z_ = 0;                     // kitty: the layer of the last image placed
   std::map<uint32_t, int> kept_;      // kitty: images cached updates show, how often
   uint32_t next_image_ = 1;

@@ -52,7 +52,7 @@ void WriteAll(int fd, const char* bytes, size_t size) noexcept {
 void DrainReplies() noexcept {
   static constexpr char kAsk[] = "\x1b[c";
   WriteAll(g_out_fd, kAsk, sizeof kAsk - 1);
-  const int64_t end = MonotonicMs() + kDrainMs;
+  const int64_t end = MonotonicMs() + g_drain;
   int state = 0;  // 0 nothing, 1 after ESC, 2 after ESC [, 3 inside ESC [ ?
   for (;;) {
     const int64_t left = end - MonotonicMs();
@@ -150,7 +150,7 @@ bool BeginTerminalWrite() noexcept {
 
 void EndTerminalWrite() noexcept { --g_writers; }
 
-void SetDrainRepliesOnRestore(bool drain) noexcept { g_drain = drain ? 1 : 0; }
+void SetDrainRepliesOnRestore(int max_ms) noexcept { g_drain = max_ms > 0 ? max_ms : 0; }
 
 std::string TerminalSizeProblem(int out_fd, std::string_view program) {
   const std::string name(program);

@@ -45,11 +45,11 @@ void SetRestorePrefix(const char* bytes) noexcept;
 bool BeginTerminalWrite() noexcept;
 void EndTerminalWrite() noexcept;
 
-// When set, putting the terminal back also waits a moment (at most
-// `kDrainMs`) for answers the terminal still owes to queries and drops
-// them, so that none is echoed at the shell prompt after the program ends.
-void SetDrainRepliesOnRestore(bool drain) noexcept;
-inline constexpr int kDrainMs = 250;
+// When set (not 0), putting the terminal back also waits (at most `max_ms`)
+// for answers the terminal still owes to queries and drops them, so that
+// none is echoed at the shell prompt after the program ends. The wait ends
+// as soon as the last answer has come.
+void SetDrainRepliesOnRestore(int max_ms) noexcept;
 
 // Milliseconds of a monotonic clock; safe in a signal handler.
 int64_t MonotonicMs() noexcept;

@@ -27,6 +27,22 @@ std::vector<uint8_t> RgbBytes(const uint32_t* pixels, int width, int height, int
   return rgb;
 }
 
+// The same with alpha: red, green, blue, alpha.
+std::vector<uint8_t> RgbaBytes(const uint32_t* pixels, int width, int height, int stride) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  uint8_t* to = rgba.data();
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride);
+    for (int x = 0; x < width; ++x) {
+      *to++ = static_cast<uint8_t>(row[x] >> 16);
+      *to++ = static_cast<uint8_t>(row[x] >> 8);
+      *to++ = static_cast<uint8_t>(row[x]);
+      *to++ = static_cast<uint8_t>(row[x] >> 24);
+    }
+  }
+  return rgba;
+}
+
 std::string Base64(const std::string_view bytes) {
   gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
   std::string out(text);
@@ -74,8 +90,9 @@ class SixelEncoder : public PictureEncoder {
   ChafaTermInfo* term_ = nullptr;
 };
 
-// Kitty: the image sent as zlib-compressed RGB (o=z, f=24), in pieces of
-// 4096 base64 characters, under its number, quietly (q=2), not shown.
+// Kitty: the image sent zlib-compressed (o=z) as RGB (f=24), or as RGBA
+// (f=32) where some pixels are transparent, in pieces of 4096 base64
+// characters, under its number, quietly (q=2), not shown.
 class KittyEncoder : public PictureEncoder {
  public:
   PictureProtocol Protocol() const override { return PictureProtocol::kKitty; }
@@ -83,10 +100,14 @@ class KittyEncoder : public PictureEncoder {
   void Encode(const uint32_t* pixels, int width, int height, int stride, int, int, uint32_t id,
               std::string& out) override {
     if (width < 1 || height < 1) return;
-    const std::vector<uint8_t> rgb = RgbBytes(pixels, width, height, stride);
-    uLongf size = compressBound(static_cast<uLong>(rgb.size()));
+    bool opaque = true;
+    for (int y = 0; y < height && opaque; ++y)
+      for (int x = 0; x < width && opaque; ++x)
+        opaque = pixels[static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x)] >> 24 == 0xFF;
+    const std::vector<uint8_t> data = opaque ? RgbBytes(pixels, width, height, stride) : RgbaBytes(pixels, width, height, stride);
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string packed(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, rgb.data(), static_cast<uLong>(rgb.size()),
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, data.data(), static_cast<uLong>(data.size()),
                   Z_DEFAULT_COMPRESSION) != Z_OK)
       return;
     packed.resize(size);
@@ -96,7 +117,7 @@ class KittyEncoder : public PictureEncoder {
       const bool more = at + kPiece < text.size();
       out += "\x1b_G";
       if (at == 0)
-        out += "a=t,i=" + std::to_string(id) + ",f=24,o=z,s=" + std::to_string(width) + ",v=" +
+        out += "a=t,i=" + std::to_string(id) + (opaque ? ",f=24" : ",f=32") + ",o=z,s=" + std::to_string(width) + ",v=" +
                std::to_string(height) + ",q=2,";
       out += more ? "m=1;" : "m=0;";
       out.append(text, at, kPiece);
