@@ -11,6 +11,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chart/core/calendar.h"
@@ -49,7 +50,11 @@ class SinkTerminal : public PictureTerminal {
       if (listener_) listener_("\x1b[0n");
   }
   bool Wait(int ms, bool) override {
-    if (clock_) reached_ = Millis() + static_cast<uint64_t>(std::max(ms, 1));
+    if (clock_) {
+      reached_ = Millis() + static_cast<uint64_t>(std::max(ms, 1));
+    } else if (ms > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));  // as a poll of the terminal would
+    }
     return true;
   }
   void SetReplyListener(std::function<void(std::string_view)> l) override { listener_ = std::move(l); }
@@ -149,13 +154,16 @@ void BM_HeadingStrip(benchmark::State& state) {
 BENCHMARK(BM_HeadingStrip)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // One step of the pulse, its colour seen before: palette entry 11 changes,
-// the update made for that colour is sent again (kitty: placed again).
+// the update made for that colour is sent again (kitty: placed again). (Its
+// bytes, with no budget to hold steps back.)
 void BM_PulseStep(benchmark::State& state) {
   const Kind& k = kKinds[state.range(0)];
   state.SetLabel(k.name);
   ChartPage page;
   SinkTerminal terminal;
-  TerminalPictures pictures(terminal, NewChafaEncoder(k.protocol), LayoutFor(k.protocol, terminal), OptionsFor(k));
+  PictureOptions options = OptionsFor(k);
+  options.recolour_bytes_per_second = 0;
+  TerminalPictures pictures(terminal, NewChafaEncoder(k.protocol), LayoutFor(k.protocol, terminal), options);
   pictures.Open();
   Palette palette = page.graph.CurrentPalette();
   pictures.Present(page.Pixels(), palette);
@@ -164,15 +172,12 @@ void BM_PulseStep(benchmark::State& state) {
     pictures.Present(page.Pixels(), palette);
   }
   const uint64_t before = terminal.bytes_;
-  const int updates = pictures.GetStats().updates;
   size_t step = 0;
   for (auto _ : state) {
     palette[kPulseEntry] = static_cast<uint8_t>(kPulseCycle[step++ % kPulseCycle.size()]);
     pictures.Present(page.Pixels(), palette);
   }
-  // (Steps the budget holds back are not sent; the bytes are per step sent.)
-  const int sent = std::max(pictures.GetStats().updates - updates, 1);
-  state.counters["bytes"] = static_cast<double>(terminal.bytes_ - before) / sent;
+  state.counters["bytes"] = static_cast<double>(terminal.bytes_ - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PulseStep)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 

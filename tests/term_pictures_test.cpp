@@ -822,7 +822,7 @@ TEST_F(Pictures, OverAnXtermThePulseSendsOnlyTheGlowingPixels) {
 
 // Where the pulse costs much (a terminal that cannot draw over, large
 // parts), its changes of colour are held to the budget: over a long pulse
-// the bytes stay near kPulseBytesPerSecond, and steps are left out.
+// the bytes stay near kRecolourBytesPerSecond, and steps are left out.
 TEST_F(Pictures, ThePulseIsHeldToItsBytesASecond) {
   Make(PictureProtocol::kSixel, {.status_reports = true}, /*bytes_per_row=*/20);
   terminal_.answers_status = true;
@@ -846,8 +846,8 @@ TEST_F(Pictures, ThePulseIsHeldToItsBytesASecond) {
   }
   const double seconds = static_cast<double>(terminal_.now - start) / 1000;
   const double rate = static_cast<double>(display_->GetStats().bytes - bytes0) / seconds;
-  EXPECT_LE(rate, TerminalPictures::kPulseBytesPerSecond * 1.1 + TerminalPictures::kPulseBurst / seconds) << rate;
-  EXPECT_GE(rate, TerminalPictures::kPulseBytesPerSecond * 0.5) << "the budget is used";
+  EXPECT_LE(rate, kRecolourBytesPerSecond * 1.1 + kRecolourBurst / seconds) << rate;
+  EXPECT_GE(rate, kRecolourBytesPerSecond * 0.5) << "the budget is used";
   EXPECT_LT(display_->GetStats().updates - updates0, steps) << "steps left out";
   // A change of the pixels is not held back.
   const std::vector<uint8_t> other = Page(3);
@@ -1239,13 +1239,16 @@ TEST(Encoders, KittySendsTheImageCompressedUnderItsNumberQuietly) {
   std::vector<uint32_t> noise(static_cast<size_t>(w) * h);
   uint32_t seed = 12345;
   for (uint32_t& p : noise) p = 0xFF000000u | ((seed = seed * 1103515245u + 12345u) >> 8);
-  const std::pair<std::vector<uint32_t>, bool> images[] = {{TestImage(w, h), true}, {noise, false}};
+  std::vector<uint32_t> holes = TestImage(w, h);  // transparent where the page beneath shows
+  for (size_t k = 0; k < holes.size(); k += 3) holes[k] = 0;
+  const std::pair<std::vector<uint32_t>, bool> images[] = {{TestImage(w, h), true}, {noise, false}, {holes, true}};
   for (const auto& [image, blocks] : images) {
+    const bool opaque = image[0] >> 24 == 0xFF;
     std::string out;
     NewChafaEncoder(PictureProtocol::kKitty)->Encode(image.data(), w, h, w, 20, 5, 77, out);
     ASSERT_EQ(out.rfind("\x1b_G", 0), 0u);
     const std::string header = out.substr(3, out.find(';') - 3);
-    for (const char* key : {"a=t", "i=77", "q=2", "f=24", "o=z", "s=180", "v=100"})
+    for (const char* key : {"a=t", "i=77", "q=2", opaque ? "f=24" : "f=32", "o=z", "s=180", "v=100"})
       EXPECT_NE(("," + header + ",").find(std::string(",") + key + ","), std::string::npos) << key << " in " << header;
     // The data comes in pieces of at most 4096 characters, all but the last
     // with m=1.
@@ -1267,18 +1270,20 @@ TEST(Encoders, KittySendsTheImageCompressedUnderItsNumberQuietly) {
         EXPECT_EQ(keys[k], more) << "only the first piece says what it is";
       }
     }
-    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-    uLongf size = static_cast<uLongf>(rgb.size());
-    ASSERT_EQ(uncompress(rgb.data(), &size, reinterpret_cast<const Bytef*>(packed.data()), packed.size()), Z_OK);
-    ASSERT_EQ(size, rgb.size());
+    const size_t channels = opaque ? 3 : 4;
+    std::vector<uint8_t> data(static_cast<size_t>(w) * h * channels);
+    uLongf size = static_cast<uLongf>(data.size());
+    ASSERT_EQ(uncompress(data.data(), &size, reinterpret_cast<const Bytef*>(packed.data()), packed.size()), Z_OK);
+    ASSERT_EQ(size, data.size());
     if (blocks) {
-      EXPECT_LT(packed.size() * 4, rgb.size()) << "compressed";
+      EXPECT_LT(packed.size() * 4, data.size()) << "compressed";
     } else {
       EXPECT_GT(keys.size(), 10u);
     }
     for (size_t k = 0; k < image.size(); ++k) {
-      const uint32_t got = uint32_t{rgb[k * 3]} << 16 | uint32_t{rgb[k * 3 + 1]} << 8 | rgb[k * 3 + 2];
-      ASSERT_EQ(got, image[k] & 0xFFFFFF) << k;
+      const uint8_t* p = &data[k * channels];
+      const uint32_t got = (opaque ? 0xFFu : uint32_t{p[3]}) << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+      ASSERT_EQ(got, image[k]) << k;
     }
   }
 }

@@ -20,22 +20,25 @@ namespace {
 constexpr size_t kPageBytes = static_cast<size_t>(kScreenWidth) * kScreenHeight;
 constexpr uint32_t kBlack = 0xFF000000u;
 
-// Ends whatever was cut off: the string terminator ends an image (or any
-// string) the terminal is still reading, a kitty upload is ended by an
-// empty last piece (the image, now short of data, is dropped; q=2: without
-// an answer), and an update held back is let go.
-constexpr char kCellsCutOff[] = "\x1b\\\x1b[?2026l";
-constexpr char kKittyCutOff[] = "\x1b\\\x1b_Gq=2,m=0;\x1b\\\x1b[?2026l";
-// Written when the terminal is put back while a picture is shown: what was
-// cut off is ended, then the picture goes.
-constexpr char kKittyRestore[] = "\x1b\\\x1b_Gq=2,m=0;\x1b\\\x1b[?2026l\x1b_Ga=d,d=A,q=2\x1b\\\x1b[0m\x1b[H\x1b[2J";
-constexpr char kCellsRestore[] = "\x1b\\\x1b[?2026l\x1b[0m\x1b[H\x1b[2J";
 // An update is shown whole where the terminal can hold it back until it is
 // complete (synchronized output); other terminals ignore these.
 constexpr char kBeginUpdate[] = "\x1b[?2026h";
 constexpr char kEndUpdate[] = "\x1b[?2026l";
 constexpr char kKittyRemove[] = "\x1b_Ga=d,d=A,q=2\x1b\\";
 constexpr char kClearScreen[] = "\x1b[0m\x1b[H\x1b[2J";
+// Written when the terminal is put back while sixel or iTerm2 pictures are
+// shown: what was cut off is ended (as CutOff does), then the picture goes.
+constexpr char kCellsRestore[] = "\x1b\\\x1b[?2026l\x1b[0m\x1b[H\x1b[2J";
+
+// Ends whatever was cut off: the string terminator ends an image (or any
+// string) the terminal is still reading; a kitty upload is ended by an
+// empty last piece (the image, now short of data, is dropped); an update
+// held back is let go.
+std::string CutOff(PictureProtocol protocol) {
+  std::string text = "\x1b\\";
+  if (protocol == PictureProtocol::kKitty) text += kEndKittyUpload;
+  return text + kEndUpdate;
+}
 constexpr std::string_view kStatusQuery = "\x1b[5n";
 constexpr std::string_view kStatusOk = "\x1b[0n";
 
@@ -111,9 +114,13 @@ bool TerminalPictures::Open() {
   have_page_ = false;
   no_room_ = false;
   relayout_ = false;
-  budget_ = kPulseBurst;
+  budget_ = kRecolourBurst;
   budget_ms_ = terminal_.Millis();
-  terminal_.SetRestorePrefix(protocol_ == PictureProtocol::kKitty ? kKittyRestore : kCellsRestore);
+  if (protocol_ == PictureProtocol::kKitty) {
+    KeepRestoreCurrent();
+  } else {
+    terminal_.SetRestorePrefix(kCellsRestore);
+  }
   terminal_.HoldTextScreen(true);
   terminal_.TakeResize();  // the size now is the size laid out for
   out_ += "\x1b[?25l";
@@ -219,7 +226,7 @@ bool TerminalPictures::Settled() const {
 void TerminalPictures::CutOutput() {
   if (out_done_ >= out_.size()) return;
   const bool asked = out_.find(kStatusQuery, out_done_) != std::string::npos;
-  out_ = protocol_ == PictureProtocol::kKitty ? kKittyCutOff : kCellsCutOff;
+  out_ = CutOff(protocol_);
   out_done_ = 0;
   if (asked) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -375,12 +382,13 @@ bool TerminalPictures::ReadyForUpdate() {
 
 int TerminalPictures::BudgetWaitMs(const std::vector<uint8_t>& page) {
   const uint64_t now = terminal_.Millis();
-  budget_ = std::min<double>(kPulseBurst, budget_ + static_cast<double>(now - budget_ms_) * kPulseBytesPerSecond / 1000);
+  const int rate = options_.recolour_bytes_per_second;
+  budget_ = std::min<double>(kRecolourBurst, budget_ + static_cast<double>(now - budget_ms_) * rate / 1000);
   budget_ms_ = now;
-  if (budget_ >= 0 || no_room_) return 0;
+  if (rate <= 0 || budget_ >= 0 || no_room_) return 0;
   // Only a change of colours waits for the budget.
   if (!diff_.HaveShown() || std::memcmp(page.data(), diff_.Shown(), kPageBytes) != 0) return 0;
-  return std::max(1, static_cast<int>(-budget_ * 1000 / kPulseBytesPerSecond) + 1);
+  return std::max(1, static_cast<int>(-budget_ * 1000 / rate) + 1);
 }
 
 void TerminalPictures::Service(int budget_ms) {
@@ -662,7 +670,8 @@ void TerminalPictures::PlaceImage(const Rect& rect, uint32_t id, std::string& ou
 }
 
 void TerminalPictures::KeepRestoreCurrent() {
-  std::string text = kKittyRestore;
+  // What was cut off is ended, then what shows goes, and the images kept.
+  std::string text = CutOff(protocol_) + kKittyRemove + kClearScreen;
   for (const auto& [id, count] : kept_) {
     const std::string forget = KittyCommand("a=d,d=I,i=", id);
     if (text.size() + forget.size() >= restore_[0].size()) break;

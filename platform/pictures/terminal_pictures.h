@@ -10,7 +10,7 @@
 // to); where the terminal draws sixel pictures over earlier ones, a change
 // of colours alone (the pulse) sends only the pixels of those colours, each
 // colour as one, over a transparent background. A change of colours alone
-// is also held to kPulseBytesPerSecond, so that the pulse holds over a slow
+// is also held to kRecolourBytesPerSecond, so that the pulse holds over a slow
 // link on any terminal.
 //
 // The terminal sets the pace: after each update the display asks for a
@@ -49,6 +49,11 @@
 
 namespace qv {
 
+// Updates that change only colours (the pulse, the fanfare's flashes) are
+// held to this many bytes a second, with bursts of up to kRecolourBurst.
+inline constexpr int kRecolourBytesPerSecond = 14 * 1024;
+inline constexpr int kRecolourBurst = 16 * 1024;
+
 // How the pictures may be sent to this terminal.
 struct PictureOptions {
   // The terminal answers CSI 5 n, so it can set the pace; without, updates
@@ -63,6 +68,8 @@ struct PictureOptions {
   // Sixel only: the terminal draws a sixel picture's pixels over what it
   // shows (SixelDrawsOver), so a change of colours sends only those pixels.
   bool sixel_over = false;
+  // The budget of changes of colours; 0 for none (to measure them).
+  int recolour_bytes_per_second = kRecolourBytesPerSecond;
 };
 
 // The graphics pages as pictures in the terminal. Also a listener of the
@@ -112,10 +119,6 @@ class TerminalPictures : public Display, public TimeListener {
   static constexpr int kFinishMs = 300;
   static constexpr int kCloseWaitMs = 1200;
   static constexpr int kRestoreDrainMs = 2000;
-  // Updates that change only colours (the pulse, the fanfare's flashes) are
-  // held to this many bytes a second, with bursts of up to kPulseBurst.
-  static constexpr int kPulseBytesPerSecond = 14 * 1024;
-  static constexpr int kPulseBurst = 16 * 1024;
 
  private:
   struct Rect {
@@ -193,7 +196,7 @@ class TerminalPictures : public Display, public TimeListener {
   Palette latest_palette_{};
   bool have_latest_ = false;      // latest_ is still to be sent
   bool have_page_ = false;        // latest_ holds a page at all
-  double budget_ = kPulseBurst;   // bytes a change of colours may still take
+  double budget_ = kRecolourBurst;  // bytes a change of colours may still take
   uint64_t budget_ms_ = 0;        // when it was last topped up
 
   // Updates made before for the same page and palette: the pulse goes

@@ -31,7 +31,7 @@ bool InMultiplexer(const char* term, const char* tmux, const char* sty) {
 std::string GraphicsQueries(bool multiplexer) {
   std::string q = "\x1b\\";  // ends a string (an image, a title) left unfinished
   if (!multiplexer) {
-    q += "\x1b_Gq=2,m=0;\x1b\\";                    // ends a kitty upload left unfinished, quietly
+    q += kEndKittyUpload;
     q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";  // kitty graphics: a 1 x 1 image, only checked
   }
   q += "\x1b[16t";  // cell size in pixels

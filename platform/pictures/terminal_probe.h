@@ -34,6 +34,11 @@ struct TerminalGraphics {
 // graphics command for a title and shows no kitty pictures, so none is sent.
 bool InMultiplexer(const char* term, const char* tmux, const char* sty);
 
+// Ends a kitty image upload left unfinished (cut off by this program, or by
+// some other program killed in the middle): an empty last piece, without an
+// answer (q=2); harmless where no upload is under way.
+inline constexpr std::string_view kEndKittyUpload = "\x1b_Gq=2,m=0;\x1b\\";
+
 // The queries, sent at once. First what ends anything a program left half
 // sent (a string terminator, and outside a multiplexer an empty last piece
 // of a kitty image upload, so that the kitty query is not taken for more of
