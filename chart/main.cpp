@@ -198,9 +198,8 @@ int RunInTerminal(const qv::ChartOptions& options, const Subject& subject) {
         refusal = "qvchart: this terminal shows no pictures that qvchart can tell; name the kind with "
                   "--show kitty, --show sixel or --show iterm2, or use --show text";
       } else if (qv::TerminalDenies(info, protocol)) {
-        refusal = multiplexer && protocol == qv::PictureProtocol::kKitty
-                      ? "qvchart: kitty pictures do not pass through a terminal multiplexer (tmux, screen); "
-                        "try --show text"
+        refusal = multiplexer ? std::string("qvchart: ") + qv::ProtocolName(protocol) +
+                                    " pictures do not pass through a terminal multiplexer (tmux, screen); try --show text"
                       : std::string("qvchart: this terminal does not show ") + qv::ProtocolName(protocol) +
                             " pictures (its answers leave them out); try --show text";
       } else if (!layout) {

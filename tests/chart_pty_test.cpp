@@ -442,22 +442,14 @@ TEST_F(ChartPty, TerminationDuringThePicturesLeavesNothingBehind) {
 // new size, whole, at once.
 TEST_F(ChartPty, AResizeLaysThePictureOutAgain) {
   PtyRun run = Run(Xterm());
-  ASSERT_TRUE(run.WaitFor("\x1b[?2026h", 20000));
-  const size_t first = run.Output().find("\x1b[?2026h");
-  // Wait for the chart: an update larger than any intro frame.
-  const auto largest = [&] {
-    const std::vector<size_t> u = Updates(run.Output(), first);
-    return u.empty() ? size_t{0} : *std::max_element(u.begin(), u.end());
-  };
-  const size_t intro_largest = largest();
-  for (int i = 0; i < 2000 && largest() < intro_largest * 3 / 2; ++i)
-    ASSERT_TRUE(run.WaitFor("\x1b[5n", 20000, run.Output().rfind("\x1b[5n") + 4));
-  const size_t chart = largest();
+  run.Pump(13000);  // the intro's eleven seconds, the chart, the fanfare: it pulses
+  const std::vector<size_t> updates = Updates(run.Output());
+  const size_t chart = *std::max_element(updates.begin(), updates.end());
   run.Resize(130, 45);
   ASSERT_TRUE(run.WaitFor("\x1b[H\x1b[2J", 5000, run.Output().size()));
   const size_t cleared = run.Output().rfind("\x1b[H\x1b[2J");
   ASSERT_TRUE(run.WaitFor("\x1b[5n", 5000, cleared));
-  // Sent whole: larger than the chart was at the old size.
+  // Sent whole at once: larger than the chart was at the old size.
   const std::string whole = run.Output().substr(cleared, run.Output().find("\x1b[5n", cleared) - cleared);
   EXPECT_GT(whole.size(), chart);
   int pixel_rows = 0;  // the sixel parts, in pixel rows, left to right
@@ -526,8 +518,8 @@ TEST_F(ChartPty, UnderAMultiplexerNoKittyQueryAndTheTextScreen) {
     const char* term;
     std::vector<std::pair<std::string, std::string>> env;
   };
-  const Case cases[] = {{"tmux-256color", {{"TMUX", "/tmp/tmux-0/default,1,0"}}},
-                        {"screen-256color", {{"STY", "1234.pts-0.host"}}}};
+  const Case cases[] = {{"tmux-256color", {{"TMUX", "/tmp/tmux-0/default,1,0"}, {"TERM_PROGRAM", "iTerm.app"}}},
+                        {"screen-256color", {{"STY", "1234.pts-0.host"}, {"KITTY_WINDOW_ID", "1"}}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
     {
@@ -538,12 +530,14 @@ TEST_F(ChartPty, UnderAMultiplexerNoKittyQueryAndTheTextScreen) {
       EXPECT_EQ(run.Output().find("\x1b_"), std::string::npos);
       EXPECT_EQ(run.Output().find("\x1bP"), std::string::npos);
     }
-    {
-      PtyRun run = Run(tmux, {"--show", "kitty"}, 100, 35, {}, c.env, c.term);
+    for (const char* kind : {"kitty", "iterm2"}) {
+      PtyRun run = Run(tmux, {"--show", kind}, 100, 35, {}, c.env, c.term);
       const int status = run.Finish();
       ASSERT_TRUE(WIFEXITED(status)) << status;
       EXPECT_EQ(WEXITSTATUS(status), 1);
-      EXPECT_NE(run.Output().find("do not pass through a terminal multiplexer"), std::string::npos) << run.Output();
+      EXPECT_NE(run.Output().find(std::string(kind) + " pictures do not pass through a terminal multiplexer"),
+                std::string::npos)
+          << run.Output();
       EXPECT_EQ(run.Output().find("\x1b_"), std::string::npos);
     }
   }

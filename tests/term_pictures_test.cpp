@@ -89,7 +89,10 @@ TEST(TerminalGraphics, WhatTheTerminalDeniesAndWhatItDrawsOver) {
   TerminalGraphics kitty;
   for (const char* a : {"\x1bP>|kitty(0.26.5)\x1b\\", "\x1b_Gi=31;OK\x1b\\", "\x1b[?62;c"}) TakeGraphicsAnswer(a, kitty);
   TerminalGraphics tmux;
+  tmux.multiplexer = true;
   for (const char* a : {"\x1bP>|tmux 3.3a\x1b\\", "\x1b[?1;2c"}) TakeGraphicsAnswer(a, tmux);
+  TerminalGraphics tmux_sixel = tmux;  // a tmux built to show sixel
+  TakeGraphicsAnswer("\x1b[?1;2;4c", tmux_sixel);
   struct Case {
     const char* name;
     const TerminalGraphics& info;
@@ -102,12 +105,19 @@ TEST(TerminalGraphics, WhatTheTerminalDeniesAndWhatItDrawsOver) {
       {"sixel in kitty", kitty, PictureProtocol::kSixel, true},
       {"kitty in kitty", kitty, PictureProtocol::kKitty, false},
       {"sixel in tmux", tmux, PictureProtocol::kSixel, true},
+      {"sixel in a tmux that shows it", tmux_sixel, PictureProtocol::kSixel, false},
       {"kitty in tmux", tmux, PictureProtocol::kKitty, true},
-      {"iTerm2 cannot be asked about", tmux, PictureProtocol::kIterm2, false},
+      {"iTerm2 in tmux", tmux, PictureProtocol::kIterm2, true},
+      {"iTerm2 cannot be asked about", xterm, PictureProtocol::kIterm2, false},
       {"a terminal that says nothing", silent, PictureProtocol::kSixel, false},
       {"a terminal that says nothing", silent, PictureProtocol::kKitty, false},
   };
   for (const Case& c : cases) EXPECT_EQ(TerminalDenies(c.info, c.protocol), c.denied) << c.name;
+  // In a multiplexer the outer terminal's environment counts for nothing.
+  const unsigned outer = ProtocolBit(PictureProtocol::kKitty) | ProtocolBit(PictureProtocol::kIterm2);
+  EXPECT_EQ(ChooseProtocol(tmux, outer), PictureProtocol::kNone);
+  EXPECT_EQ(ChooseProtocol(tmux_sixel, outer), PictureProtocol::kSixel);
+  EXPECT_EQ(ChooseProtocol(xterm, ProtocolBit(PictureProtocol::kIterm2)), PictureProtocol::kIterm2);
   EXPECT_TRUE(SixelDrawsOver(xterm));
   EXPECT_FALSE(SixelDrawsOver(kitty));
   EXPECT_FALSE(SixelDrawsOver(silent));

@@ -103,6 +103,7 @@ bool TakeGraphicsAnswer(std::string_view answer, TerminalGraphics& info) {
 }
 
 bool TerminalDenies(const TerminalGraphics& info, PictureProtocol protocol) {
+  if (info.multiplexer && protocol != PictureProtocol::kSixel) return true;
   if (!info.answered) return false;
   switch (protocol) {
     case PictureProtocol::kKitty: return !info.kitty;
@@ -166,6 +167,7 @@ uint64_t TerminalLink::Millis() { return static_cast<uint64_t>(MonotonicMs()); }
 
 TerminalGraphics ProbeTerminalGraphics(PictureTerminal& terminal, int timeout_ms, bool multiplexer) {
   TerminalGraphics info;
+  info.multiplexer = multiplexer;
   bool done = false;
   terminal.SetReplyListener([&](std::string_view answer) { done = TakeGraphicsAnswer(answer, info) || done; });
   if (terminal.Write(GraphicsQueries(multiplexer), timeout_ms, nullptr)) {
@@ -185,6 +187,7 @@ TerminalGraphics ProbeTerminalGraphics(PictureTerminal& terminal, int timeout_ms
 }
 
 PictureProtocol ChooseProtocol(const TerminalGraphics& info, unsigned environment) {
+  if (info.multiplexer) environment = 0;
   if (info.kitty || (!info.answered && (environment & ProtocolBit(PictureProtocol::kKitty))))
     return PictureProtocol::kKitty;
   if (environment & ProtocolBit(PictureProtocol::kIterm2)) return PictureProtocol::kIterm2;

@@ -27,11 +27,13 @@ struct TerminalGraphics {
   int width_px = 0;             // the text area in pixels (CSI 14 t)
   int height_px = 0;
   std::string version;          // its name and version (XTVERSION), "" when not told
+  bool multiplexer = false;     // asked through tmux or GNU screen (InMultiplexer)
 };
 
 // A terminal multiplexer (tmux, GNU screen) stands between the program and
 // the terminal: TERM names one, or TMUX or STY is set. It takes a kitty
-// graphics command for a title and shows no kitty pictures, so none is sent.
+// graphics command for a title and passes on neither kitty nor iTerm2
+// pictures, so none is sent; sixel only where it says it shows them.
 bool InMultiplexer(const char* term, const char* tmux, const char* sty);
 
 // Ends a kitty image upload left unfinished (cut off by this program, or by
@@ -56,7 +58,7 @@ bool TakeGraphicsAnswer(std::string_view answer, TerminalGraphics& info);
 // kind: it answered the device attributes, but not the kitty query (for
 // kitty) or without sixel among them (for sixel). iTerm2 pictures cannot be
 // asked about, so the terminal never denies them; nor does a terminal that
-// answered nothing at all.
+// answered nothing at all. A multiplexer denies kitty and iTerm2 pictures.
 bool TerminalDenies(const TerminalGraphics& info, PictureProtocol protocol);
 
 // The terminal draws the pixels of a sixel picture over what it shows and
@@ -121,7 +123,8 @@ TerminalGraphics ProbeTerminalGraphics(PictureTerminal& terminal, int timeout_ms
 // The protocol to use: kitty where the terminal answered for it (or where
 // only the environment names it and the terminal did not answer at all),
 // else iTerm2 where the environment names it, else sixel where the device
-// attributes list it; kNone otherwise.
+// attributes list it; kNone otherwise. In a multiplexer the environment
+// (the outer terminal's) counts for nothing.
 PictureProtocol ChooseProtocol(const TerminalGraphics& info, unsigned environment);
 
 }  // namespace qv
