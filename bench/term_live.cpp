@@ -1,14 +1,16 @@
 // Run in a real terminal that shows pictures (xterm -ti vt340, mlterm,
-// kitty, ...), without a display: how long after the intro's last frame the
-// chart is on the screen (drawn, scaled, encoded, sent and answered for by
-// the terminal), and the processor time of ten seconds of pulse. The
-// figures are printed when the terminal is back.
+// kitty, ...), without a display: where the picture sits, how many intro
+// frames the terminal shows and what each costs, how long after the intro's
+// last frame the chart is on the screen (drawn, scaled, encoded, sent and
+// answered for by the terminal), and the processor time and bytes a second
+// of ten seconds of pulse. The figures are printed when the terminal is back.
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -45,20 +47,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   qv::TerminalLink link(*terminal);
-  const qv::TerminalGraphics info = qv::ProbeTerminalGraphics(link, 500);
+  const qv::TerminalGraphics info = qv::ProbeTerminalGraphics(
+      link, 500, qv::InMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY")));
   const qv::PictureProtocol protocol = qv::ChooseProtocol(info, qv::ChafaEnvironmentProtocols(environ));
   const qv::TerminalSize size = link.Size();
   const qv::CellSize cell = qv::CellSizeFor(size, info);
-  const auto layout = qv::LayoutPicture(size, cell, qv::ReservedRows(protocol), qv::RowUnit(protocol, cell.height));
+  const auto layout = qv::LayoutPicture(size, cell, protocol);
   if (protocol == qv::PictureProtocol::kNone || !layout) {
     terminal.reset();
     std::fprintf(stderr, "bench_term_live: this terminal shows no pictures\n");
     return 1;
   }
-  qv::SetDrainRepliesOnRestore(true);
+  qv::SetDrainRepliesOnRestore(qv::TerminalPictures::kRestoreDrainMs);
   auto pictures =
-      std::make_unique<qv::TerminalPictures>(link, qv::NewChafaEncoder(protocol), *layout, info.status_reports,
-                                             /*worker=*/true);
+      std::make_unique<qv::TerminalPictures>(link, qv::NewChafaEncoder(protocol), *layout,
+                                             qv::PictureOptions{.status_reports = info.status_reports, .worker = true,
+                                                                .sixel_over = qv::SixelDrawsOver(info)});
   qv::RealClock clock;
   clock.AddListener(pictures.get());
   qv::Graph graph(pictures.get());
@@ -84,6 +88,7 @@ int main(int argc, char** argv) {
   }
   const double intro_seconds = Seconds() - intro_start;
   const int intro_updates = pictures->GetStats().updates;
+  const uint64_t intro_bytes = pictures->GetStats().bytes;
   const double t0 = Seconds();
   qv::DrawChartScreen(graph, qv::ComputeChartFromRecord("05051960xSample Name", qv::MakeDate(1993, 6, 10)).data);
   while (!pictures->Settled() && Seconds() < t0 + 5) clock.Delay(1);
@@ -100,6 +105,7 @@ int main(int argc, char** argv) {
   KeyAfter keys(std::chrono::milliseconds(static_cast<int64_t>(1000 * (argc > 2 ? std::atof(argv[2]) : 10.0))));
   const double wall0 = Seconds();
   const double cpu0 = CpuSeconds();
+  const qv::TerminalPictures::Stats before = pictures->GetStats();
   qv::PulseUntilKey(graph, clock, keys);
   const double cpu = CpuSeconds() - cpu0;
   const double wall = Seconds() - wall0;
@@ -109,13 +115,20 @@ int main(int argc, char** argv) {
   terminal.reset();
   std::FILE* out = argc > 1 ? std::fopen(argv[1], "w") : stdout;
   if (!out) return 1;
-  std::fprintf(out, "protocol %s, picture %d x %d in %d x %d cells of %d x %d\n", qv::ProtocolName(protocol),
-              layout->pic_w, layout->pic_h, layout->cols, layout->rows, cell.width, cell.height);
-  std::fprintf(out, "intro: %.0f frames a second drawn, %.0f of them shown\n", frames / intro_seconds,
-               intro_updates / intro_seconds);
+  std::fprintf(out, "protocol %s%s, picture %d x %d in %d x %d cells of %d x %d\n", qv::ProtocolName(protocol),
+               qv::SixelDrawsOver(info) ? " (drawn over)" : "", layout->pic_w, layout->pic_h, layout->cols,
+               layout->rows, cell.width, cell.height);
+  const int left = layout->col * cell.width + layout->pic_x;
+  const int top = layout->row * cell.height + layout->pic_y;
+  std::fprintf(out, "margins left, right, top, bottom: %d, %d, %d, %d pixels\n", left,
+               size.cols * cell.width - left - layout->pic_w, top, size.rows * cell.height - top - layout->pic_h);
+  std::fprintf(out, "intro: %.0f frames a second drawn, %.0f of them shown, %.0f kB each\n", frames / intro_seconds,
+               intro_updates / intro_seconds, static_cast<double>(intro_bytes) / 1000.0 / std::max(intro_updates, 1));
   std::fprintf(out, "chart on the screen %.0f ms after the intro's last frame (%.0f ms of it the chart alone)\n",
                visible * 1000, alone * 1000);
-  std::fprintf(out, "pulse: %.1f s, %.0f ms of processor time, %.2f%% of a core, %d updates (%d sent as made before)\n",
-              wall, cpu * 1000, 100 * cpu / wall, stats.updates, stats.reused);
+  std::fprintf(out, "pulse: %.1f s, %.0f ms of processor time, %.2f%% of a core, %d updates (%d sent as made before), "
+               "%.1f kB a second\n",
+               wall, cpu * 1000, 100 * cpu / wall, stats.updates - before.updates, stats.reused - before.reused,
+               static_cast<double>(stats.bytes - before.bytes) / wall / 1000);
   return std::fclose(out) == 0 ? 0 : 1;
 }

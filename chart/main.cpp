@@ -161,7 +161,8 @@ qv::PictureProtocol NamedProtocol(qv::ChartShow show) {
 }
 
 // The chart in the terminal: as pictures where the terminal shows them (or
-// where asked to), else as the text screen.
+// where asked to), else as the text screen. Pictures need only enough pixels;
+// the text screen needs 80 x 25 cells.
 int RunInTerminal(const qv::ChartOptions& options, const Subject& subject) {
   const qv::ChartShow show = options.show;
   if (!isatty(0) || !isatty(1)) {
@@ -169,7 +170,8 @@ int RunInTerminal(const qv::ChartOptions& options, const Subject& subject) {
     return 1;
   }
   std::string problem;
-  std::unique_ptr<qv::Terminal> terminal = qv::Terminal::Open("qvchart", problem);
+  std::unique_ptr<qv::Terminal> terminal =
+      qv::Terminal::Open("qvchart", problem, 0, 1, /*need_console_size=*/show == qv::ChartShow::kText);
   if (!terminal) {
     std::fprintf(stderr, "%s\nqvchart: try qvchart --report, or qvchart --snapshot chart.png\n", problem.c_str());
     return 1;
@@ -191,23 +193,32 @@ int RunInTerminal(const qv::ChartOptions& options, const Subject& subject) {
       refusal = "qvchart: cannot show pictures: " + load_error;
     } else {
       link = std::make_unique<qv::TerminalLink>(*terminal);
-      const qv::TerminalGraphics info = qv::ProbeTerminalGraphics(*link, kProbeTimeoutMs);
+      const bool multiplexer = qv::InMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+      const qv::TerminalGraphics info = qv::ProbeTerminalGraphics(*link, kProbeTimeoutMs, multiplexer);
       qv::PictureProtocol protocol = NamedProtocol(show);
       if (protocol == qv::PictureProtocol::kNone)
         protocol = qv::ChooseProtocol(info, module->EnvironmentProtocols(environ));
       const qv::TerminalSize size = link->Size();
       const qv::CellSize cell = qv::CellSizeFor(size, info);
-      const auto layout =
-          qv::LayoutPicture(size, cell, qv::ReservedRows(protocol), qv::RowUnit(protocol, cell.height));
+      const auto layout = qv::LayoutPicture(size, cell, protocol);
       if (protocol == qv::PictureProtocol::kNone) {
         refusal = "qvchart: this terminal shows no pictures that qvchart can tell; name the kind with "
                   "--show kitty, --show sixel or --show iterm2, or use --show text";
+      } else if (qv::TerminalDenies(info, protocol)) {
+        refusal = multiplexer ? std::string("qvchart: ") + qv::ProtocolName(protocol) +
+                                    " pictures do not pass through a terminal multiplexer (tmux, screen); try --show text"
+                      : std::string("qvchart: this terminal does not show ") + qv::ProtocolName(protocol) +
+                            " pictures (its answers leave them out); try --show text";
       } else if (!layout) {
         refusal = "qvchart: the terminal is too small in pixels for the pictures; try --show text";
       } else {
+        qv::PictureOptions picture_options;
+        picture_options.status_reports = info.status_reports;
+        picture_options.worker = true;
+        picture_options.sixel_over = qv::SixelDrawsOver(info);
         pictures = std::make_unique<qv::TerminalPictures>(*link, module->NewEncoder(protocol), *layout,
-                                                          info.status_reports, /*worker=*/true);
-        qv::SetDrainRepliesOnRestore(true);
+                                                          picture_options);
+        qv::SetDrainRepliesOnRestore(qv::TerminalPictures::kRestoreDrainMs);
         screen.display = pictures.get();
         screen.timed = pictures.get();
         screen.text_chart = false;
@@ -217,6 +228,13 @@ int RunInTerminal(const qv::ChartOptions& options, const Subject& subject) {
     if (!pictures && show != qv::ChartShow::kAuto) {
       terminal.reset();
       std::fprintf(stderr, "%s\n", refusal.c_str());
+      return 1;
+    }
+  }
+  if (!pictures) {
+    if (const std::string small = qv::TerminalSizeProblem(STDOUT_FILENO, "qvchart"); !small.empty()) {
+      terminal.reset();
+      std::fprintf(stderr, "%s\nqvchart: try qvchart --report, or qvchart --snapshot chart.png\n", small.c_str());
       return 1;
     }
   }

@@ -12,9 +12,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -25,6 +27,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "slow_link.h"
 
 namespace qv {
 
@@ -46,12 +50,13 @@ struct PtyOptions {
   // Given each piece of output, gives what the terminal answers (may be
   // empty). Answers are written back as the terminal's input.
   std::function<std::string(std::string_view)> answer;
+  SlowLink link;
 };
 
 class PtyRun {
  public:
   PtyRun(const std::filesystem::path& dir, const std::string& program, PtyOptions options)
-      : answer_(std::move(options.answer)) {
+      : answer_(std::move(options.answer)), link_(options.link), pacer_(options.link) {
     winsize ws{};
     ws.ws_col = options.cols;
     ws.ws_row = options.rows;
@@ -139,9 +144,25 @@ class PtyRun {
     }
     return true;
   }
+  // Reads output (and passes answers on) for `ms`.
+  void Pump(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) ReadSome(20);
+  }
   void Send(std::string_view keys) {
+    if (link_.bytes_per_second > 0) {
+      pacer_.Send(std::string(keys));
+      return;
+    }
     ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
+  // Over a slow link: waits until what was sent has reached the program.
+  void WaitSent() {
+    while (pacer_.Sending()) ReadSome(5);
+  }
+  // Bytes the program has written (over a slow link, not all of them may
+  // have reached the terminal yet).
+  size_t BytesWritten() const { return read_total_; }
   // Signals the program (run as a job: the job, not the stand-in shell).
   void Signal(int sig) { kill(job_ > 0 ? job_ : pid_, sig); }
   // Resizes the terminal as a window manager does, with the signal.
@@ -178,13 +199,17 @@ class PtyRun {
   }
 
   // Waits for the program to end; its wait status, or -1 on a time-out.
+  // Over a slow link, also until the terminal has had all it wrote.
   int Finish(int timeout_ms = 15000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         reaped_ = true;
-        while (ReadSome(0)) {
+        ended_ = Clock::now();
+        while (ReadSome(0) || !pacer_.Empty() || pacer_.Sending()) {
+          if (std::chrono::steady_clock::now() > end) break;
+          ReadSome(5);
         }
         return status;
       }
@@ -199,16 +224,59 @@ class PtyRun {
     return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG);
   }
   const std::string& Output() const { return out_; }
+  // Over a slow link: what the terminal sent (answers, keys) that arrived
+  // only after the program had ended, for the shell to read.
+  const std::string& LateInput() const { return late_input_; }
+  // When the program ended (after Finish).
+  std::chrono::steady_clock::time_point Ended() const { return ended_; }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  // Over a slow link: output read into the link's buffer while it has room,
+  // passed on at the link's rate; the terminal's answers and keys sent on
+  // when their time comes.
+  bool PumpLink(int timeout_ms) {
+    Deliver();
+    auto wait = std::min(std::chrono::milliseconds(timeout_ms), pacer_.UntilDelivery());
+    if (!pacer_.Empty()) wait = std::min(wait, std::chrono::milliseconds(2));
+    const size_t room = pacer_.Room();
+    pollfd p{fd_, static_cast<short>(room > 0 ? POLLIN : 0), 0};
+    bool read_any = false;
+    if (poll(&p, 1, static_cast<int>(wait.count())) > 0 && (p.revents & POLLIN)) {
+      char buf[65536];
+      const ssize_t n = read(fd_, buf, std::min(sizeof buf, room));
+      if (n > 0) {
+        pacer_.Take(std::string_view(buf, static_cast<size_t>(n)));
+        read_total_ += static_cast<size_t>(n);
+        read_any = true;
+      }
+    }
+    Deliver();
+    return read_any;
+  }
+  void Deliver() {
+    const std::string piece = pacer_.Arrived();
+    if (!piece.empty()) {
+      out_ += piece;
+      if (answer_) pacer_.Send(answer_(piece));
+    }
+    const std::string input = pacer_.Delivered();
+    if (reaped_) late_input_ += input;
+    if (!input.empty() && write(fd_, input.data(), input.size()) < 0) {
+    }
+  }
+
   bool ReadSome(int timeout_ms) {
     if (fd_ < 0) return false;
+    if (link_.bytes_per_second > 0) return PumpLink(timeout_ms);
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, timeout_ms) <= 0) return false;
     char buf[65536];
     ssize_t n = read(fd_, buf, sizeof buf);
     if (n <= 0) return false;
     out_.append(buf, static_cast<size_t>(n));
+    read_total_ += static_cast<size_t>(n);
     if (answer_) {
       const std::string reply = answer_(std::string_view(buf, static_cast<size_t>(n)));
       if (!reply.empty() && write(fd_, reply.data(), reply.size()) < 0) return false;
@@ -221,6 +289,11 @@ class PtyRun {
   bool reaped_ = false;
   std::string out_;
   std::function<std::string(std::string_view)> answer_;
+  SlowLink link_;
+  LinkPacer pacer_;
+  Clock::time_point ended_;
+  size_t read_total_ = 0;
+  std::string late_input_;
 };
 
 }  // namespace qv

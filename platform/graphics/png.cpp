@@ -44,8 +44,11 @@ std::string EncodePng(const uint8_t* pixels, const Palette& palette, std::string
   return WriteToMemory(image, pixels, kScreenWidth, colormap.data(), error);
 }
 
-std::string EncodePngRgba(int width, int height, const uint8_t* rgba, std::string* error) {
-  if (rgba == nullptr || width <= 0 || height <= 0) {
+namespace {
+
+std::string EncodeTrueColour(int width, int height, const uint8_t* pixels, png_uint_32 format, int channels,
+                             std::string* error) {
+  if (pixels == nullptr || width <= 0 || height <= 0) {
     if (error) *error = "no picture to write";
     return {};
   }
@@ -53,8 +56,18 @@ std::string EncodePngRgba(int width, int height, const uint8_t* rgba, std::strin
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
-  return WriteToMemory(image, rgba, width * 4, nullptr, error);
+  image.format = format;
+  return WriteToMemory(image, pixels, width * channels, nullptr, error);
+}
+
+}  // namespace
+
+std::string EncodePngRgba(int width, int height, const uint8_t* rgba, std::string* error) {
+  return EncodeTrueColour(width, height, rgba, PNG_FORMAT_RGBA, 4, error);
+}
+
+std::string EncodePngRgb(int width, int height, const uint8_t* rgb, std::string* error) {
+  return EncodeTrueColour(width, height, rgb, PNG_FORMAT_RGB, 3, error);
 }
 
 }  // namespace qv

@@ -16,4 +16,8 @@ std::string EncodePng(const uint8_t* pixels, const Palette& palette, std::string
 // height pixels of four bytes (red, green, blue, alpha), row by row.
 std::string EncodePngRgba(int width, int height, const uint8_t* rgba, std::string* error);
 
+// The same for an opaque true-colour picture: `rgb` holds width * height
+// pixels of three bytes (red, green, blue), row by row.
+std::string EncodePngRgb(int width, int height, const uint8_t* rgb, std::string* error);
+
 }  // namespace qv

@@ -70,6 +70,15 @@ void SharpScaler::ScaleRow(const uint8_t* src, const uint32_t colours[16], uint3
   }
 }
 
+void SharpScaler::NearestRow(const uint8_t* src, uint8_t* out, int y) const {
+  const Tap& r = rows_[static_cast<size_t>(y)];
+  const uint8_t* row = src + (r.weight < 128 ? r.first : r.second);
+  for (size_t x = 0; x < cols_.size(); ++x) {
+    const Tap& c = cols_[x];
+    out[x] = row[c.weight < 128 ? c.first : c.second] & 15;
+  }
+}
+
 void SharpScaler::Scale(const uint8_t* src, const uint32_t colours[16], uint32_t* out, int pitch) const {
   for (int y = 0; y < OutHeight(); ++y, out += pitch) ScaleRow(src, colours, out, y);
 }

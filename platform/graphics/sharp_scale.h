@@ -22,6 +22,9 @@ class SharpScaler {
   void Scale(const uint8_t* src, const uint32_t colours[16], uint32_t* out, int pitch) const;
   // The same for output row `y` alone.
   void ScaleRow(const uint8_t* src, const uint32_t colours[16], uint32_t* out, int y) const;
+  // For output row `y`, the colour index of the source pixel nearest to each
+  // output pixel: the one it mostly shows.
+  void NearestRow(const uint8_t* src, uint8_t* out, int y) const;
   // The source rows output row `y` is made from.
   int FirstSourceRow(int y) const { return static_cast<int>(rows_[static_cast<size_t>(y)].first / src_w_); }
   int SecondSourceRow(int y) const { return static_cast<int>(rows_[static_cast<size_t>(y)].second / src_w_); }

@@ -8,17 +8,18 @@
 
 namespace qv {
 
-// Turns pixels into the bytes that show them at the cursor. Made by the
+// Turns pixels into the bytes that send them to the terminal. Made by the
 // module; tests may give their own.
 class PictureEncoder {
  public:
   virtual ~PictureEncoder() = default;
   virtual PictureProtocol Protocol() const = 0;
-  // Appends to `out` what shows `width` x `height` pixels (0xAARRGGBB,
-  // `stride` pixels a row) at the cursor over `cols` x `rows` cells. For
-  // sixel the height is a whole number of sixel rows (6 pixels); for kitty
-  // the image gets `id` and replaces any earlier image of that id, and the
-  // cursor stays where it is.
+  // Appends to `out` what sends `width` x `height` opaque pixels
+  // (0xAARRGGBB, `stride` pixels a row) for `cols` x `rows` cells.
+  // Sixel: shown at the cursor; the height is a whole number of sixel rows
+  // (6 pixels). iTerm2: shown at the cursor, compressed (PNG). Kitty: only
+  // sent, compressed, as the image `id` (replacing any earlier image of
+  // that id), not shown: the display places it where it belongs.
   virtual void Encode(const uint32_t* pixels, int width, int height, int stride, int cols, int rows, uint32_t id,
                       std::string& out) = 0;
 };

@@ -18,6 +18,10 @@ struct CellSize {
 // guess of 8 x 16.
 CellSize CellSizeFor(const TerminalSize& size, const TerminalGraphics& info);
 
+// After a resize: the cell size from the terminal's new size in pixels where
+// it tells one, else the cell size known before.
+CellSize CellSizeAfterResize(const TerminalSize& size, CellSize before);
+
 // The largest picture shown: enough for sharp text, small enough to send.
 inline constexpr int kMaxPictureWidth = 1280;
 
@@ -27,8 +31,12 @@ struct PictureLayout {
   int cols = 0, rows = 0;  // the canvas in cells
   // The 4:3 picture inside the canvas, in pixels from the canvas's corner.
   int pic_x = 0, pic_y = 0, pic_w = 0, pic_h = 0;
+  // Cell rows a part of the picture is made of (RowUnit): parts start on
+  // these; only the last may be shorter.
+  int row_unit = 1;
   int CanvasWidth() const { return cols * cell.width; }
   int CanvasHeight() const { return rows * cell.height; }
+  bool operator==(const PictureLayout&) const = default;
 };
 
 // Rows kept free below the picture: a protocol that moves the cursor below
@@ -42,10 +50,16 @@ int ReservedRows(PictureProtocol protocol);
 // whole sixel rows.
 int RowUnit(PictureProtocol protocol, int cell_height);
 
-// Fits the 4:3 picture, centred, into the terminal's cells less the
-// reserved rows at the bottom, in a canvas of whole cells whose rows are a
-// multiple of `row_unit`. Nothing when not even a small picture fits.
-std::optional<PictureLayout> LayoutPicture(const TerminalSize& size, CellSize cell, int reserved_rows,
-                                           int row_unit = 1);
+// The height of a sixel part that starts `top` pixels below the canvas's
+// top and covers `height` pixels of it: whole sixel rows, no lower than
+// the picture's last pixel row needs.
+int SixelPartHeight(const PictureLayout& layout, int top, int height);
+
+// Fits the 4:3 picture, as large as possible, into the terminal's cells less
+// the reserved rows at the bottom, in a canvas of whole cells, and centres
+// it in the terminal (as far as the reserved rows allow). For sixel, the
+// picture ends where a last part of whole sixel rows still ends inside the
+// canvas. Nothing when not even a small picture fits.
+std::optional<PictureLayout> LayoutPicture(const TerminalSize& size, CellSize cell, PictureProtocol protocol);
 
 }  // namespace qv

@@ -3,8 +3,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
 #include <vector>
+
+#include "platform/program/signals.h"
 
 namespace qv {
 
@@ -18,12 +22,25 @@ const char* ProtocolName(PictureProtocol protocol) {
   return "none";
 }
 
-const char kGraphicsQueries[] =
-    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // kitty graphics: a 1 x 1 image, only checked
-    "\x1b[16t"                                     // cell size in pixels
-    "\x1b[14t"                                     // text area in pixels
-    "\x1b[5n"                                      // status report
-    "\x1b[c";                                      // device attributes
+bool InMultiplexer(const char* term, const char* tmux, const char* sty) {
+  const std::string_view type = term ? term : "";
+  if (type.substr(0, 6) == "screen" || type.substr(0, 4) == "tmux") return true;
+  return (tmux != nullptr && *tmux != '\0') || (sty != nullptr && *sty != '\0');
+}
+
+std::string GraphicsQueries(bool multiplexer) {
+  std::string q = "\x1b\\";  // ends a string (an image, a title) left unfinished
+  if (!multiplexer) {
+    q += kEndKittyUpload;
+    q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";  // kitty graphics: a 1 x 1 image, only checked
+  }
+  q += "\x1b[16t";  // cell size in pixels
+  q += "\x1b[14t";  // text area in pixels
+  q += "\x1b[>0q";  // name and version
+  q += "\x1b[5n";   // status report
+  q += "\x1b[c";    // device attributes
+  return q;
+}
 
 namespace {
 
@@ -45,8 +62,19 @@ std::vector<int> Numbers(std::string_view text) {
 
 bool TakeGraphicsAnswer(std::string_view answer, TerminalGraphics& info) {
   if (answer.substr(0, 3) == "\x1b_G") {
-    if (answer.find("i=31") != std::string_view::npos && answer.find(";OK") != std::string_view::npos)
-      info.kitty = true;
+    // OK; or EILSEQ, the answer of a terminal whose last upload was cut off
+    // (the query was taken for more of it): it speaks the protocol all the
+    // same.
+    const size_t semi = answer.find(';');
+    if (answer.find("i=31") < semi && semi != std::string_view::npos) {
+      const std::string_view status = answer.substr(semi + 1);
+      if (status.substr(0, 2) == "OK" || status.substr(0, 6) == "EILSEQ") info.kitty = true;
+    }
+    return false;
+  }
+  if (answer.substr(0, 4) == "\x1bP>|") {
+    const size_t end = answer.find('\x1b', 4);
+    info.version = std::string(answer.substr(4, end == std::string_view::npos ? std::string_view::npos : end - 4));
     return false;
   }
   if (answer.size() < 3 || answer.substr(0, 2) != "\x1b[") return false;
@@ -73,6 +101,22 @@ bool TakeGraphicsAnswer(std::string_view answer, TerminalGraphics& info) {
   }
   return false;
 }
+
+bool TerminalDenies(const TerminalGraphics& info, PictureProtocol protocol) {
+  if (info.multiplexer && protocol != PictureProtocol::kSixel) return true;
+  if (!info.answered) return false;
+  switch (protocol) {
+    case PictureProtocol::kKitty: return !info.kitty;
+    case PictureProtocol::kSixel: return !info.sixel;
+    case PictureProtocol::kIterm2:
+    case PictureProtocol::kNone: break;
+  }
+  return false;
+}
+
+bool SixelDrawsOver(const TerminalGraphics& info) { return info.version.rfind("XTerm(", 0) == 0; }
+
+bool TerminalLink::TakeResize() { return TakeResized(); }
 
 bool TerminalLink::Write(std::string_view bytes, int wait_ms, size_t* written) {
   const int fd = terminal_.OutputFd();
@@ -121,11 +165,12 @@ bool TerminalLink::Wait(int ms, bool for_output) {
 
 uint64_t TerminalLink::Millis() { return static_cast<uint64_t>(MonotonicMs()); }
 
-TerminalGraphics ProbeTerminalGraphics(PictureTerminal& terminal, int timeout_ms) {
+TerminalGraphics ProbeTerminalGraphics(PictureTerminal& terminal, int timeout_ms, bool multiplexer) {
   TerminalGraphics info;
+  info.multiplexer = multiplexer;
   bool done = false;
   terminal.SetReplyListener([&](std::string_view answer) { done = TakeGraphicsAnswer(answer, info) || done; });
-  if (terminal.Write(kGraphicsQueries, timeout_ms, nullptr)) {
+  if (terminal.Write(GraphicsQueries(multiplexer), timeout_ms, nullptr)) {
     const uint64_t deadline = terminal.Millis() + static_cast<uint64_t>(timeout_ms);
     terminal.ReadInput();
     while (!done) {
@@ -142,6 +187,7 @@ TerminalGraphics ProbeTerminalGraphics(PictureTerminal& terminal, int timeout_ms
 }
 
 PictureProtocol ChooseProtocol(const TerminalGraphics& info, unsigned environment) {
+  if (info.multiplexer) environment = 0;
   if (info.kitty || (!info.answered && (environment & ProtocolBit(PictureProtocol::kKitty))))
     return PictureProtocol::kKitty;
   if (environment & ProtocolBit(PictureProtocol::kIterm2)) return PictureProtocol::kIterm2;

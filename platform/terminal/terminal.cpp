@@ -52,7 +52,7 @@ void WriteAll(int fd, const char* bytes, size_t size) noexcept {
 void DrainReplies() noexcept {
   static constexpr char kAsk[] = "\x1b[c";
   WriteAll(g_out_fd, kAsk, sizeof kAsk - 1);
-  const int64_t end = MonotonicMs() + kDrainMs;
+  const int64_t end = MonotonicMs() + g_drain;
   int state = 0;  // 0 nothing, 1 after ESC, 2 after ESC [, 3 inside ESC [ ?
   for (;;) {
     const int64_t left = end - MonotonicMs();
@@ -150,7 +150,7 @@ bool BeginTerminalWrite() noexcept {
 
 void EndTerminalWrite() noexcept { --g_writers; }
 
-void SetDrainRepliesOnRestore(bool drain) noexcept { g_drain = drain ? 1 : 0; }
+void SetDrainRepliesOnRestore(int max_ms) noexcept { g_drain = max_ms > 0 ? max_ms : 0; }
 
 std::string TerminalSizeProblem(int out_fd, std::string_view program) {
   const std::string name(program);
@@ -170,8 +170,9 @@ std::string TerminalTypeProblem(const char* term, std::string_view program) {
   return {};
 }
 
-std::unique_ptr<Terminal> Terminal::Open(std::string_view program, std::string& problem, int in_fd, int out_fd) {
-  problem = TerminalSizeProblem(out_fd, program);
+std::unique_ptr<Terminal> Terminal::Open(std::string_view program, std::string& problem, int in_fd, int out_fd,
+                                         bool need_console_size) {
+  problem = need_console_size || !isatty(out_fd) ? TerminalSizeProblem(out_fd, program) : std::string();
   if (problem.empty()) problem = TerminalTypeProblem(std::getenv("TERM"), program);
   if (!problem.empty()) return nullptr;
   g_in_fd = in_fd;
@@ -239,7 +240,9 @@ void Terminal::CheckScreen() {
     std::string notice = program_ + ": make the terminal 80 x 25 or more (now " + std::to_string(cols) + " x " +
                          std::to_string(rows) + ")";
     if (cols > 0 && notice.size() > static_cast<size_t>(cols)) notice.resize(static_cast<size_t>(cols));
-    Output("\x1b[0m\x1b[H\x1b[2J" + notice);
+    // The cursor goes below it, so that what comes after the program (the
+    // shell's prompt) starts on a line of its own.
+    Output("\x1b[0m\x1b[H\x1b[2J" + notice + "\r\n");
     too_small_ = true;
     return;
   }

@@ -45,11 +45,11 @@ void SetRestorePrefix(const char* bytes) noexcept;
 bool BeginTerminalWrite() noexcept;
 void EndTerminalWrite() noexcept;
 
-// When set, putting the terminal back also waits a moment (at most
-// `kDrainMs`) for answers the terminal still owes to queries and drops
-// them, so that none is echoed at the shell prompt after the program ends.
-void SetDrainRepliesOnRestore(bool drain) noexcept;
-inline constexpr int kDrainMs = 250;
+// When set (not 0), putting the terminal back also waits (at most `max_ms`)
+// for answers the terminal still owes to queries and drops them, so that
+// none is echoed at the shell prompt after the program ends. The wait ends
+// as soon as the last answer has come.
+void SetDrainRepliesOnRestore(int max_ms) noexcept;
 
 // Milliseconds of a monotonic clock; safe in a signal handler.
 int64_t MonotonicMs() noexcept;
@@ -69,10 +69,11 @@ struct TerminalSize {
 // 80 x 25 it shows a one-line notice instead, keeping what was typed.
 class Terminal : public ConsoleBackend, public KeySource {
  public:
-  // Nothing and `problem` set when the terminal cannot be used (too small,
-  // no cursor addressing, not a terminal).
+  // Nothing and `problem` set when the terminal cannot be used (too small
+  // for the 80 x 25 console, when `need_console_size`; no cursor
+  // addressing; not a terminal).
   static std::unique_ptr<Terminal> Open(std::string_view program, std::string& problem, int in_fd = 0,
-                                        int out_fd = 1);
+                                        int out_fd = 1, bool need_console_size = true);
   ~Terminal() override;
 
   void Present(const Console& console) override;

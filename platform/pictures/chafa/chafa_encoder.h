@@ -1,7 +1,8 @@
 #pragma once
-// The picture encoders made with libchafa (kitty graphics, sixel, iTerm2
-// inline images), and what the environment says about the terminal. Linked
-// into the module qv-chafa.so, and into the tests and benchmarks.
+// The picture encoders: sixel made with libchafa (which picks the colours),
+// kitty images compressed with zlib, iTerm2 pictures as PNG; and what the
+// environment says about the terminal (libchafa's list of terminals).
+// Linked into the module qv-chafa.so, and into the tests and benchmarks.
 #include <memory>
 
 #include "platform/pictures/terminal_pictures.h"
