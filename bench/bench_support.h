@@ -25,9 +25,7 @@ struct Device {
 };
 
 // The sample person's chart for 10 June 1993, computed as a run computes it.
-inline ChartData SampleChart() {
-  return ComputeChartFromRecord("05051960xSample Name", MakeDate(1993, 6, 10)).data;
-}
+inline ChartData SampleChart() { return ComputeChartFromRecord("05051960xSample Name", MakeDate(1993, 6, 10)).data; }
 
 inline double CpuSeconds() {
   timespec ts{};

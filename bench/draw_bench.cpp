@@ -6,16 +6,16 @@
 #include <chrono>
 #include <ctime>
 
+#include "bench_support.h"
 #include "chart/core/calendar.h"
 #include "chart/core/compute.h"
 #include "chart/core/outlook.h"
+#include "chart/draw/chart_screen.h"
 #include "chart/draw/fanfare.h"
 #include "chart/draw/intro.h"
 #include "chart/draw/outlook_screen.h"
-#include "chart/draw/chart_screen.h"
-#include "platform/graphics/headless_display.h"
 #include "platform/clock/real_clock.h"
-#include "bench_support.h"
+#include "platform/graphics/headless_display.h"
 
 namespace qv {
 namespace {
@@ -37,7 +37,8 @@ void BM_IntroFrame(benchmark::State& state) {
     d.g.SetVisualPage(page);
     page ^= 1;
   }
-  state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["frames_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_IntroFrame)->Unit(benchmark::kMicrosecond);
 

@@ -1,10 +1,10 @@
 // Speed of the graphics device's busiest operations.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
 #include "common/notice.h"
 #include "platform/graphics/graph.h"
 #include "platform/graphics/headless_display.h"
-#include "bench_support.h"
 
 namespace qv {
 namespace {

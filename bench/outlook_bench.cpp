@@ -47,7 +47,8 @@ void BM_OutlookJsonOfTwo(benchmark::State& state) {
   report.form = OutlookReport::Form::kJson;
   report.days = 3660;
   RecordSource* const others[] = {&other};
-  for (auto _ : state) benchmark::DoNotOptimize(RunOutlookReport(report, record, others, kJune10, sink.file, sink.file));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(RunOutlookReport(report, record, others, kJune10, sink.file, sink.file));
 }
 BENCHMARK(BM_OutlookJsonOfTwo)->Unit(benchmark::kMillisecond);
 
@@ -68,7 +69,8 @@ void BM_FindBestOfEight(benchmark::State& state) {
   report.form = state.range(0) != 0 ? OutlookReport::Form::kJson : OutlookReport::Form::kText;
   report.days = 3660;
   report.find = FindKind::kBest;
-  for (auto _ : state) benchmark::DoNotOptimize(RunOutlookReport(report, record, others, kJune10, sink.file, sink.file));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(RunOutlookReport(report, record, others, kJune10, sink.file, sink.file));
 }
 BENCHMARK(BM_FindBestOfEight)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

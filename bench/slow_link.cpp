@@ -57,13 +57,18 @@ int main(int argc, char** argv) {
       break;
     }
     if (first + 1 >= argc) break;
-    if (a == "--rate") link.bytes_per_second = std::atoi(argv[++first]);
-    else if (a == "--buffer") link.buffer = std::atoi(argv[++first]);
-    else if (a == "--latency") link.latency_ms = std::atoi(argv[++first]);
-    else if (a == "--log") log_path = argv[++first];
+    if (a == "--rate")
+      link.bytes_per_second = std::atoi(argv[++first]);
+    else if (a == "--buffer")
+      link.buffer = std::atoi(argv[++first]);
+    else if (a == "--latency")
+      link.latency_ms = std::atoi(argv[++first]);
+    else if (a == "--log")
+      log_path = argv[++first];
   }
   if (first >= argc) {
-    std::fprintf(stderr, "usage: bench_slow_link [--rate B/s] [--buffer B] [--latency MS] [--log FILE] -- PROGRAM...\n");
+    std::fprintf(stderr,
+                 "usage: bench_slow_link [--rate B/s] [--buffer B] [--latency MS] [--log FILE] -- PROGRAM...\n");
     return 2;
   }
   const bool limited = link.bytes_per_second > 0;
@@ -158,8 +163,9 @@ int main(int argc, char** argv) {
   std::fprintf(log, "bytes a second:");
   for (uint64_t b : per_second) std::fprintf(log, " %llu", static_cast<unsigned long long>(b));
   std::fprintf(log, "\n");
-  if (last_key >= 0) std::fprintf(log, "the last key reached the program at %.2f s; it ended at %.2f s: %.0f ms\n",
-                                  last_key, ended, (ended - last_key) * 1000);
+  if (last_key >= 0)
+    std::fprintf(log, "the last key reached the program at %.2f s; it ended at %.2f s: %.0f ms\n", last_key, ended,
+                 (ended - last_key) * 1000);
   std::fprintf(log, "ended at %.2f s, the terminal had all of it at %.2f s; exit status %d\n", ended, drained,
                WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   if (log != stderr) std::fclose(log);

@@ -14,20 +14,19 @@
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "chart/core/calendar.h"
 #include "chart/core/compute.h"
+#include "chart/draw/chart_screen.h"
 #include "chart/draw/fanfare.h"
 #include "chart/draw/intro.h"
-#include "chart/draw/chart_screen.h"
 #include "platform/clock/real_clock.h"
 #include "platform/clock/virtual_clock.h"
-#include "platform/pictures/chafa/chafa_encoder.h"
 #include "platform/graphics/graph.h"
 #include "platform/graphics/headless_display.h"
 #include "platform/pictures/chafa/chafa_encoder.h"
 #include "platform/pictures/terminal_pictures.h"
 #include "platform/sound/recording_speaker.h"
-#include "bench_support.h"
 
 namespace qv {
 namespace {
@@ -41,8 +40,7 @@ class SinkTerminal : public PictureTerminal {
   bool Write(std::string_view bytes, int, size_t* written) override {
     bytes_ += bytes.size();
     if (clock_ && Millis() < 20000) first_20s_ += bytes.size();
-    for (size_t at = bytes.find("\x1b[5n"); at != std::string_view::npos; at = bytes.find("\x1b[5n", at + 1))
-      ++owed_;
+    for (size_t at = bytes.find("\x1b[5n"); at != std::string_view::npos; at = bytes.find("\x1b[5n", at + 1)) ++owed_;
     if (written) *written = bytes.size();
     return true;
   }

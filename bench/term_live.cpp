@@ -6,25 +6,25 @@
 // of ten seconds of pulse. The figures are printed when the terminal is back.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "chart/core/calendar.h"
 #include "chart/core/compute.h"
+#include "chart/draw/chart_screen.h"
 #include "chart/draw/fanfare.h"
 #include "chart/draw/intro.h"
-#include "chart/draw/chart_screen.h"
-#include "platform/pictures/chafa/chafa_encoder.h"
-#include "platform/graphics/graph.h"
 #include "platform/clock/real_clock.h"
+#include "platform/graphics/graph.h"
+#include "platform/pictures/chafa/chafa_encoder.h"
 #include "platform/pictures/terminal_pictures.h"
 #include "platform/terminal/terminal.h"
-#include "bench_support.h"
 
 extern char** environ;
 
@@ -33,9 +33,7 @@ using qv::bench::KeyAfter;
 
 namespace {
 
-double Seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 }  // namespace
 
@@ -59,10 +57,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   qv::SetDrainRepliesOnRestore(qv::TerminalPictures::kRestoreDrainMs);
-  auto pictures =
-      std::make_unique<qv::TerminalPictures>(link, qv::NewChafaEncoder(protocol), *layout,
-                                             qv::PictureOptions{.status_reports = info.status_reports, .worker = true,
-                                                                .sixel_over = qv::SixelDrawsOver(info)});
+  auto pictures = std::make_unique<qv::TerminalPictures>(
+      link, qv::NewChafaEncoder(protocol), *layout,
+      qv::PictureOptions{
+          .status_reports = info.status_reports, .worker = true, .sixel_over = qv::SixelDrawsOver(info)});
   qv::RealClock clock;
   clock.AddListener(pictures.get());
   qv::Graph graph(pictures.get());
@@ -126,7 +124,8 @@ int main(int argc, char** argv) {
                intro_updates / intro_seconds, static_cast<double>(intro_bytes) / 1000.0 / std::max(intro_updates, 1));
   std::fprintf(out, "chart on the screen %.0f ms after the intro's last frame (%.0f ms of it the chart alone)\n",
                visible * 1000, alone * 1000);
-  std::fprintf(out, "pulse: %.1f s, %.0f ms of processor time, %.2f%% of a core, %d updates (%d sent as made before), "
+  std::fprintf(out,
+               "pulse: %.1f s, %.0f ms of processor time, %.2f%% of a core, %d updates (%d sent as made before), "
                "%.1f kB a second\n",
                wall, cpu * 1000, 100 * cpu / wall, stats.updates - before.updates, stats.reused - before.reused,
                static_cast<double>(stats.bytes - before.bytes) / wall / 1000);

@@ -22,24 +22,24 @@
 #include "chart/run/snapshot.h"
 #include "common/command_line.h"
 #include "common/version.h"
-#include "platform/pictures/chafa_module.h"
+#include "platform/clock/real_clock.h"
+#include "platform/clock/virtual_clock.h"
 #include "platform/console/console.h"
-#include "platform/program/control.h"
 #include "platform/files/data_folder.h"
 #include "platform/files/files.h"
 #include "platform/graphics/graph.h"
-#include "platform/clock/virtual_clock.h"
-#include "platform/sound/recording_speaker.h"
-#include "platform/keyboard/scripted_keyboard.h"
 #include "platform/graphics/headless_display.h"
 #include "platform/keyboard/input_hub.h"
-#include "platform/clock/real_clock.h"
-#include "platform/window/window_display.h"
+#include "platform/keyboard/scripted_keyboard.h"
 #include "platform/notify/notify_module.h"
-#include "platform/sound/square_wave.h"
+#include "platform/pictures/chafa_module.h"
 #include "platform/pictures/terminal_pictures.h"
+#include "platform/program/control.h"
+#include "platform/sound/recording_speaker.h"
+#include "platform/sound/square_wave.h"
 #include "platform/terminal/terminal.h"
 #include "platform/textscreen/window_screen.h"
+#include "platform/window/window_display.h"
 
 extern char** environ;
 
@@ -68,20 +68,26 @@ int RunSnapshot(const qv::ChartOptions& options, const Subject& subject, const q
   qv::ScriptedKeyboard keys;
   qv::HeadlessDisplay display;
   qv::Graph graph(&display);
-  qv::ChartDevices d{.keys = &keys, .clock = &clock, .speaker = &speaker, .graph = &graph, .record = subject.record,
-                     .control = &control, .snapshot = qv::PngSnapshot(options.snapshot_path, stderr),
-                     .outlook_days = subject.outlook_days, .compare = subject.compare,
+  qv::ChartDevices d{.keys = &keys,
+                     .clock = &clock,
+                     .speaker = &speaker,
+                     .graph = &graph,
+                     .record = subject.record,
+                     .control = &control,
+                     .snapshot = qv::PngSnapshot(options.snapshot_path, stderr),
+                     .outlook_days = subject.outlook_days,
+                     .compare = subject.compare,
                      .palette = options.palette.value_or(qv::CurvePalette::kStandard)};
   return qv::RunChart(d);
 }
 
 // What a run a person sees is shown on, besides the speaker and the clock.
 struct Screen {
-  qv::ConsoleBackend* text = nullptr;      // the text screen: the terminal, or the window's
-  qv::KeySource* text_keys = nullptr;      // its keys
-  qv::Display* display = nullptr;          // where graphics go; null for the text chart
-  qv::KeySource* display_keys = nullptr;   // a window's keys, when they come apart from the text screen's
-  qv::TimeListener* timed = nullptr;       // pictures in the terminal, a window's blink: the clock's delays
+  qv::ConsoleBackend* text = nullptr;     // the text screen: the terminal, or the window's
+  qv::KeySource* text_keys = nullptr;     // its keys
+  qv::Display* display = nullptr;         // where graphics go; null for the text chart
+  qv::KeySource* display_keys = nullptr;  // a window's keys, when they come apart from the text screen's
+  qv::TimeListener* timed = nullptr;      // pictures in the terminal, a window's blink: the clock's delays
   bool text_chart = false;
 };
 
@@ -100,9 +106,15 @@ int RunOnScreen(const qv::ChartOptions& options, const Subject& subject, qv::Pro
   if (screen.timed) clock.AddListener(screen.timed);
   qv::Graph graph(screen.display);
 
-  qv::ChartDevices d{.console = console.get(), .keys = &keys, .clock = &clock, .speaker = &speaker,
-                     .graph = &graph, .record = subject.record, .control = &control,
-                     .outlook_days = subject.outlook_days, .compare = subject.compare,
+  qv::ChartDevices d{.console = console.get(),
+                     .keys = &keys,
+                     .clock = &clock,
+                     .speaker = &speaker,
+                     .graph = &graph,
+                     .record = subject.record,
+                     .control = &control,
+                     .outlook_days = subject.outlook_days,
+                     .compare = subject.compare,
                      .palette = options.palette.value_or(qv::CurvePalette::kStandard),
                      .text_chart = screen.text_chart};
   const int code = qv::RunChart(d);
@@ -202,11 +214,13 @@ int RunInTerminal(const qv::ChartOptions& options, const Subject& subject) {
       const qv::CellSize cell = qv::CellSizeFor(size, info);
       const auto layout = qv::LayoutPicture(size, cell, protocol);
       if (protocol == qv::PictureProtocol::kNone) {
-        refusal = "qvchart: this terminal shows no pictures that qvchart can tell; name the kind with "
-                  "--show kitty, --show sixel or --show iterm2, or use --show text";
+        refusal =
+            "qvchart: this terminal shows no pictures that qvchart can tell; name the kind with "
+            "--show kitty, --show sixel or --show iterm2, or use --show text";
       } else if (qv::TerminalDenies(info, protocol)) {
-        refusal = multiplexer ? std::string("qvchart: ") + qv::ProtocolName(protocol) +
-                                    " pictures do not pass through a terminal multiplexer (tmux, screen); try --show text"
+        refusal = multiplexer
+                      ? std::string("qvchart: ") + qv::ProtocolName(protocol) +
+                            " pictures do not pass through a terminal multiplexer (tmux, screen); try --show text"
                       : std::string("qvchart: this terminal does not show ") + qv::ProtocolName(protocol) +
                             " pictures (its answers leave them out); try --show text";
       } else if (!layout) {
@@ -216,8 +230,8 @@ int RunInTerminal(const qv::ChartOptions& options, const Subject& subject) {
         picture_options.status_reports = info.status_reports;
         picture_options.worker = true;
         picture_options.sixel_over = qv::SixelDrawsOver(info);
-        pictures = std::make_unique<qv::TerminalPictures>(*link, module->NewEncoder(protocol), *layout,
-                                                          picture_options);
+        pictures =
+            std::make_unique<qv::TerminalPictures>(*link, module->NewEncoder(protocol), *layout, picture_options);
         qv::SetDrainRepliesOnRestore(qv::TerminalPictures::kRestoreDrainMs);
         screen.display = pictures.get();
         screen.timed = pictures.get();
@@ -269,8 +283,8 @@ std::string OutputOverRecord(const qv::ChartOptions& options, const std::vector<
     const char* option;
     const char* what;
   };
-  for (const Output& out : {Output{options.snapshot_path, "--snapshot", "picture"},
-                            Output{options.ics_path, "--ics", "calendar"}}) {
+  for (const Output& out :
+       {Output{options.snapshot_path, "--snapshot", "picture"}, Output{options.ics_path, "--ics", "calendar"}}) {
     if (out.path.empty()) continue;
     if (const std::string record = qv::RecordNamedBy(out.path, records); !record.empty()) {
       return std::string("the ") + out.what + " would overwrite the record " + record + "; give " + out.option +
@@ -287,7 +301,8 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) return UsageError(parsed.error);
   qv::ChartOptions& options = parsed.options;
   if (options.help) return qv::WriteChartOutput(qv::kChartUsage, stdout, stderr);
-  if (options.version) return qv::WriteChartOutput(std::string("qvchart (Quorvale) ") + qv::kVersion + "\n", stdout, stderr);
+  if (options.version)
+    return qv::WriteChartOutput(std::string("qvchart (Quorvale) ") + qv::kVersion + "\n", stdout, stderr);
   if (options.desktop) {
     // Files named on the command line stay those of the shell's folder.
     std::vector<std::string*> named{&options.record_path, &options.snapshot_path, &options.ics_path};

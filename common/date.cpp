@@ -39,8 +39,7 @@ int MonthLength(int month, int year) {
 }
 
 bool IsRealDate(int year, int month, int day) {
-  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-         day <= MonthLength(month, year);
+  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= MonthLength(month, year);
 }
 
 Date MakeDate(int year, int month, int day) {

@@ -135,8 +135,8 @@ std::optional<BirthRecord> SplitBirthRecord(std::string_view record_text) {
   return person;
 }
 
-std::string ComposeRecordText(std::string_view month_field, std::string_view day_field,
-                              std::string_view year_field, std::string_view name) {
+std::string ComposeRecordText(std::string_view month_field, std::string_view day_field, std::string_view year_field,
+                              std::string_view name) {
   std::string text;
   text.append(month_field).append(day_field).append(year_field).append("x").append(name);
   return Cut(text, kRecordTextMax);

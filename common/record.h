@@ -9,14 +9,13 @@
 #include <string>
 #include <string_view>
 
-
 namespace qv {
 
 inline constexpr std::size_t kRecordSize = 36;
 inline constexpr std::size_t kRecordTextMax = 35;
-inline constexpr std::size_t kNameMax = 25;        // the name the chart keeps
-inline constexpr std::size_t kNameFieldMax = 26;   // the name the record holds
-inline constexpr std::size_t kFieldMax = 10;       // day and year field copies
+inline constexpr std::size_t kNameMax = 25;       // the name the chart keeps
+inline constexpr std::size_t kNameFieldMax = 26;  // the name the record holds
+inline constexpr std::size_t kFieldMax = 10;      // day and year field copies
 
 // Error number for a record file whose length is not a whole number of
 // records (the last read finds fewer than 36 bytes).
@@ -35,7 +34,7 @@ std::string RecordFileImage(std::string_view text);
 
 // The person a record holds, as the chart reads it.
 struct BirthRecord {
-  std::string name;        // at most 25 characters, code page 437 bytes
+  std::string name;  // at most 25 characters, code page 437 bytes
   int16_t month = 0;
   int16_t day = 0;
   int16_t year = 0;
@@ -80,7 +79,7 @@ std::optional<BirthRecord> SplitBirthRecord(std::string_view record_text);
 
 // The record text the set-up program stores: month, day and year fields,
 // "x", then the name, cut to 35 characters.
-std::string ComposeRecordText(std::string_view month_field, std::string_view day_field,
-                              std::string_view year_field, std::string_view name);
+std::string ComposeRecordText(std::string_view month_field, std::string_view day_field, std::string_view year_field,
+                              std::string_view name);
 
 }  // namespace qv

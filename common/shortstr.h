@@ -7,8 +7,6 @@
 
 namespace qv {
 
-inline std::string Cut(std::string_view text, std::size_t capacity) {
-  return std::string(text.substr(0, capacity));
-}
+inline std::string Cut(std::string_view text, std::size_t capacity) { return std::string(text.substr(0, capacity)); }
 
 }  // namespace qv

@@ -160,7 +160,8 @@ void DrawBanner(Console& con, const Banner& banner) {
 
   con.Write(edge);
   framed(2, {});
-  const std::string_view title = std::string_view(banner.title).substr(0, static_cast<size_t>(72 - banner.title_column));
+  const std::string_view title =
+      std::string_view(banner.title).substr(0, static_cast<size_t>(72 - banner.title_column));
   dashed(3, banner.title_column, title, 14);
   notice(4, kNoticeRows[0]);
   notice(5, kNoticeRows[1]);

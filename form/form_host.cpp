@@ -4,14 +4,14 @@
 
 #include <cstdio>
 
-#include "platform/console/console.h"
-#include "platform/program/control.h"
-#include "platform/keyboard/input_hub.h"
 #include "platform/clock/real_clock.h"
-#include "platform/window/window_display.h"
+#include "platform/console/console.h"
+#include "platform/keyboard/input_hub.h"
+#include "platform/program/control.h"
 #include "platform/sound/square_wave.h"
 #include "platform/terminal/terminal.h"
 #include "platform/textscreen/window_screen.h"
+#include "platform/window/window_display.h"
 
 namespace qv {
 

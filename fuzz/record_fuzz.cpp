@@ -158,10 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qv::ConvertField(bytes);
 
   // The bytes as a record text, and the record image's text, on a few days.
-  static const qv::Date kDays[] = {qv::MakeDate(1993, 6, 10), qv::MakeDate(2000, 2, 29),
-                                   qv::MakeDate(1, 1, 1), qv::MakeDate(9999, 12, 31)};
-  for (const std::string_view text : {bytes.substr(0, qv::kRecordTextMax),
-                                      std::string_view(image.text)}) {
+  static const qv::Date kDays[] = {qv::MakeDate(1993, 6, 10), qv::MakeDate(2000, 2, 29), qv::MakeDate(1, 1, 1),
+                                   qv::MakeDate(9999, 12, 31)};
+  for (const std::string_view text : {bytes.substr(0, qv::kRecordTextMax), std::string_view(image.text)}) {
     const auto person = qv::SplitBirthRecord(text);
     if (person) Check(person->name.size() <= qv::kNameMax);
     for (const qv::Date& today : kDays) {

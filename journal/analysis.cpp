@@ -22,7 +22,11 @@ std::string Format(const char* format, double value) {
 }
 
 std::string RText(double r) { return Format("%+.2f", r); }
-std::string PText(double p) { return p < 0.001 ? "<\x1f" "0.001" : Format("%.3f", p); }
+std::string PText(double p) {
+  return p < 0.001 ? "<\x1f"
+                     "0.001"
+                   : Format("%.3f", p);
+}
 
 // r rounded to four places, for JSON.
 double Rounded(double value) { return std::round(value * 10000.0) / 10000.0; }
@@ -66,11 +70,12 @@ std::string CycleSentence(const CycleFinding& c) {
     return ratings + " are all the same, so they cannot follow the " + std::string(c.cycle) +
            " cycle or any other: r is undefined. Use the whole scale from 1 to 5 as the days differ.";
   }
-  if (!c.r || !c.p) return "The " + std::string(c.cycle) + " cycle took the same value on every day rated: r is undefined.";
+  if (!c.r || !c.p)
+    return "The " + std::string(c.cycle) + " cycle took the same value on every day rated: r is undefined.";
   const std::string h(1, kHardSpace);
   const std::string figures =
       "(r" + h + "=" + h + RText(*c.r) + ", p" + h + (*c.p < 0.001 ? "" : "=" + h) + PText(*c.p) + ")";
-  if (*c.p < kJournalAlpha && *c.r > 0) {
+  if (*c.p<kJournalAlpha&& * c.r> 0) {
     const int share = static_cast<int>(std::lround(*c.r * *c.r * 100));
     return ratings + " rose and fell with the " + std::string(c.cycle) + " cycle more closely than chance alone " +
            "usually gives " + figures + ": the cycle goes with about " + std::to_string(share) +
@@ -81,8 +86,8 @@ std::string CycleSentence(const CycleFinding& c) {
            ": higher on its low days and lower on its high ones, the opposite of what the chart claims.";
   }
   if (*c.p < 0.05) {
-    return ratings + " went a little " + (*c.r > 0 ? "with" : "against") + " the " + std::string(c.cycle) +
-           " cycle " + figures + ", but with three cycles compared, chance alone gives a figure like this too " +
+    return ratings + " went a little " + (*c.r > 0 ? "with" : "against") + " the " + std::string(c.cycle) + " cycle " +
+           figures + ", but with three cycles compared, chance alone gives a figure like this too " +
            "often for it to count.";
   }
   return ratings + " show no sign of following the " + std::string(c.cycle) + " cycle " + figures +
@@ -157,8 +162,7 @@ std::vector<std::string> JournalSummary(const JournalFindings& f) {
   return out;
 }
 
-std::string FormatJournalReport(const JournalHolder& who, const std::vector<RatedDay>& days,
-                                const JournalFindings& f) {
+std::string FormatJournalReport(const JournalHolder& who, const std::vector<RatedDay>& days, const JournalFindings& f) {
   std::string out = "Journal of " + who.name + ", born " + who.birth + ": " + std::to_string(f.days) +
                     (f.days == 1 ? " day" : " days") + " rated";
   if (!days.empty()) out += ", " + IsoDate(days.front().date) + " to " + IsoDate(days.back().date);
@@ -183,8 +187,7 @@ std::string FormatJournalReport(const JournalHolder& who, const std::vector<Rate
   return out;
 }
 
-std::string FormatJournalJson(const JournalHolder& who, const std::vector<RatedDay>& days,
-                              const JournalFindings& f) {
+std::string FormatJournalJson(const JournalHolder& who, const std::vector<RatedDay>& days, const JournalFindings& f) {
   (void)days;
   nlohmann::ordered_json j;
   j["name"] = who.name;

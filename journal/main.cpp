@@ -14,11 +14,11 @@
 #include "form/form_host.h"
 #include "journal/journal.h"
 #include "journal/options.h"
+#include "platform/clock/real_clock.h"
 #include "platform/files/data_folder.h"
 #include "platform/files/files.h"
 #include "platform/journal/sqlite_journal_store.h"
 #include "platform/program/output.h"
-#include "platform/clock/real_clock.h"
 
 namespace {
 

@@ -84,7 +84,8 @@ ParsedJournalOptions ParseJournalOptions(int argc, const char* const* argv) {
       return fail("unknown option '" + std::string(line.Given()) + "'");
     }
   }
-  if (o.mode == JournalMode::kRate && !o.date) return fail("--rate needs --date YYYY-MM-DD: the day the ratings are for");
+  if (o.mode == JournalMode::kRate && !o.date)
+    return fail("--rate needs --date YYYY-MM-DD: the day the ratings are for");
   const bool report = o.mode == JournalMode::kReport || o.mode == JournalMode::kJson || o.mode == JournalMode::kCsv;
   if (report && o.date) return fail("--date names a day to rate; the reports cover every rated day");
   return parsed;

@@ -12,10 +12,10 @@ enum class JournalMode { kForm, kRate, kReport, kJson, kCsv };
 
 struct JournalOptions {
   JournalMode mode = JournalMode::kForm;
-  std::optional<Date> date;       // --date: the day rated instead of today
-  std::array<int, 3> ratings{};   // --rate: body, mood, mind
-  std::string record_path;        // --file: the record instead of QV_CYC.CFG
-  bool desktop = false;           // --desktop: the record in the desktop data folder
+  std::optional<Date> date;      // --date: the day rated instead of today
+  std::array<int, 3> ratings{};  // --rate: body, mood, mind
+  std::string record_path;       // --file: the record instead of QV_CYC.CFG
+  bool desktop = false;          // --desktop: the record in the desktop data folder
   bool help = false;
   bool version = false;
 };

@@ -44,27 +44,26 @@ TEST_P(WorkedExamples, DaysAliveAndWeekdays) {
   EXPECT_EQ(day->year_text, std::to_string(e.ty));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, WorkedExamples,
-    ::testing::Values(WorkedExample{3, 15, 1960, 1993, 6, 10, 12140, "Tuesday"},
-                      WorkedExample{2, 10, 1963, 1993, 6, 10, 11078, "Sunday"},
-                      WorkedExample{7, 4, 1950, 1996, 3, 1, 16677, "Tuesday"},
-                      WorkedExample{2, 29, 1964, 2000, 2, 29, 13149, "Saturday"},
-                      WorkedExample{12, 31, 1992, 1993, 1, 1, 1, "Thursday"},
-                      WorkedExample{5, 5, 1960, 1993, 6, 10, 12089, "Thursday"},
-                      // whole years across 1900 (365) and 2000 (366)
-                      WorkedExample{1, 1, 1899, 1901, 1, 1, 730, "Sunday"},
-                      WorkedExample{1, 1, 1999, 2001, 1, 1, 731, "Friday"},
-                      // a day beyond the month's length counts on
-                      WorkedExample{4, 31, 1992, 1993, 5, 1, 365, "Friday"},
-                      WorkedExample{2, 30, 1963, 1964, 3, 2, 366, "Saturday"},
-                      // births in today's year: the true count
-                      WorkedExample{6, 10, 1993, 1993, 6, 10, 0, "Thursday"},
-                      WorkedExample{6, 9, 1993, 1993, 6, 10, 1, "Wednesday"},
-                      WorkedExample{1, 1, 2000, 2000, 12, 31, 365, "Saturday"},
-                      WorkedExample{4, 31, 1993, 1993, 5, 1, 0, "Saturday"},
-                      // far apart: more than 65,535 days
-                      WorkedExample{1, 1, 0, 9999, 12, 31, 3652424, "Saturday"}));
+INSTANTIATE_TEST_SUITE_P(Examples, WorkedExamples,
+                         ::testing::Values(WorkedExample{3, 15, 1960, 1993, 6, 10, 12140, "Tuesday"},
+                                           WorkedExample{2, 10, 1963, 1993, 6, 10, 11078, "Sunday"},
+                                           WorkedExample{7, 4, 1950, 1996, 3, 1, 16677, "Tuesday"},
+                                           WorkedExample{2, 29, 1964, 2000, 2, 29, 13149, "Saturday"},
+                                           WorkedExample{12, 31, 1992, 1993, 1, 1, 1, "Thursday"},
+                                           WorkedExample{5, 5, 1960, 1993, 6, 10, 12089, "Thursday"},
+                                           // whole years across 1900 (365) and 2000 (366)
+                                           WorkedExample{1, 1, 1899, 1901, 1, 1, 730, "Sunday"},
+                                           WorkedExample{1, 1, 1999, 2001, 1, 1, 731, "Friday"},
+                                           // a day beyond the month's length counts on
+                                           WorkedExample{4, 31, 1992, 1993, 5, 1, 365, "Friday"},
+                                           WorkedExample{2, 30, 1963, 1964, 3, 2, 366, "Saturday"},
+                                           // births in today's year: the true count
+                                           WorkedExample{6, 10, 1993, 1993, 6, 10, 0, "Thursday"},
+                                           WorkedExample{6, 9, 1993, 1993, 6, 10, 1, "Wednesday"},
+                                           WorkedExample{1, 1, 2000, 2000, 12, 31, 365, "Saturday"},
+                                           WorkedExample{4, 31, 1993, 1993, 5, 1, 0, "Saturday"},
+                                           // far apart: more than 65,535 days
+                                           WorkedExample{1, 1, 0, 9999, 12, 31, 3652424, "Saturday"}));
 
 TEST(Calendar, ThirtyFirstOfAprilCountsLikeFirstOfMay) {
   const Date today = MakeDate(2020, 8, 15);
@@ -105,8 +104,7 @@ TEST(Calendar, AgreesWithDayNumberDifferenceOnRandomDates) {
       continue;
     }
     ASSERT_TRUE(got) << by << "-" << bm << "-" << bd << " / " << ty << "-" << tm << "-" << td;
-    ASSERT_EQ(got->days_alive, expected)
-        << by << "-" << bm << "-" << bd << " / " << ty << "-" << tm << "-" << td;
+    ASSERT_EQ(got->days_alive, expected) << by << "-" << bm << "-" << bd << " / " << ty << "-" << tm << "-" << td;
     ASSERT_EQ(got->birth_weekday, static_cast<int>(weekday{b}.c_encoding()));
     EXPECT_EQ(MakeDate(ty, tm, td).weekday, static_cast<int>(weekday{t}.c_encoding()));
     ++checked;

@@ -35,11 +35,10 @@ TEST(Captions, AgeInDays) {
     int32_t days;
     const char* line;
   };
-  for (const Case& c : {Case{0, "Age in days = 0"}, Case{999, "Age in days = 999"},
-                        Case{1000, "Age in days = 1,000"}, Case{12089, "Age in days = 12,089"},
-                        Case{12345, "Age in days = 12,345"}, Case{123456, "Age in days = 123,456"},
-                        Case{1234567, "Age in days = 1,234,567"},
-                        Case{999999999, "Age in days = 999,999,999"}}) {
+  for (const Case& c :
+       {Case{0, "Age in days = 0"}, Case{999, "Age in days = 999"}, Case{1000, "Age in days = 1,000"},
+        Case{12089, "Age in days = 12,089"}, Case{12345, "Age in days = 12,345"}, Case{123456, "Age in days = 123,456"},
+        Case{1234567, "Age in days = 1,234,567"}, Case{999999999, "Age in days = 999,999,999"}}) {
     EXPECT_EQ(AgeDaysLine(c.days), c.line);
   }
 }
@@ -49,11 +48,11 @@ TEST(Captions, AgeInYears) {
     int32_t days;
     const char* line;
   };
-  for (const Case& c : {Case{0, "Age in years = 0.00"}, Case{365, "Age in years = 1.00"},
-                        Case{366, "Age in years = 1.00"}, Case{3652, "Age in years = 10.00"},
-                        Case{3650, "Age in years = 9.99"}, Case{12089, "Age in years = 33.10"},
-                        Case{12345, "Age in years = 33.80"}, Case{36525, "Age in years = 100.00"},
-                        Case{3652424, "Age in years = 9999.79"}}) {
+  for (const Case& c :
+       {Case{0, "Age in years = 0.00"}, Case{365, "Age in years = 1.00"}, Case{366, "Age in years = 1.00"},
+        Case{3652, "Age in years = 10.00"}, Case{3650, "Age in years = 9.99"}, Case{12089, "Age in years = 33.10"},
+        Case{12345, "Age in years = 33.80"}, Case{36525, "Age in years = 100.00"},
+        Case{3652424, "Age in years = 9999.79"}}) {
     EXPECT_EQ(AgeYearsLine(c.days), c.line) << c.days;
   }
 }
@@ -64,13 +63,13 @@ TEST(Captions, SignBoundaries) {
     const char* sign;
   };
   const Case cases[] = {
-      {1, 19, "Capricorn"},   {1, 20, "Aquarius"},  {2, 18, "Aquarius"},  {2, 19, "Pisces"},
-      {3, 20, "Pisces"},      {3, 21, "Aries"},     {4, 19, "Aries"},     {4, 20, "Taurus"},
-      {5, 20, "Taurus"},      {5, 21, "Gemini"},    {6, 20, "Gemini"},    {6, 21, "Cancer"},
-      {7, 22, "Cancer"},      {7, 23, "Leo"},       {8, 22, "Leo"},       {8, 23, "Virgo"},
-      {9, 22, "Virgo"},       {9, 23, "Libra"},     {10, 22, "Libra"},    {10, 23, "Scorpio"},
-      {11, 21, "Scorpio"},    {11, 22, "Sagittarius"}, {12, 21, "Sagittarius"},
-      {12, 22, "Capricorn"},  {5, 5, "Taurus"},     {12, 31, "Capricorn"}, {1, 1, "Capricorn"},
+      {1, 19, "Capricorn"}, {1, 20, "Aquarius"},     {2, 18, "Aquarius"},     {2, 19, "Pisces"},
+      {3, 20, "Pisces"},    {3, 21, "Aries"},        {4, 19, "Aries"},        {4, 20, "Taurus"},
+      {5, 20, "Taurus"},    {5, 21, "Gemini"},       {6, 20, "Gemini"},       {6, 21, "Cancer"},
+      {7, 22, "Cancer"},    {7, 23, "Leo"},          {8, 22, "Leo"},          {8, 23, "Virgo"},
+      {9, 22, "Virgo"},     {9, 23, "Libra"},        {10, 22, "Libra"},       {10, 23, "Scorpio"},
+      {11, 21, "Scorpio"},  {11, 22, "Sagittarius"}, {12, 21, "Sagittarius"}, {12, 22, "Capricorn"},
+      {5, 5, "Taurus"},     {12, 31, "Capricorn"},   {1, 1, "Capricorn"},
   };
   for (const Case& c : cases) EXPECT_EQ(SignName(c.month, c.day), c.sign) << c.month << "/" << c.day;
   EXPECT_EQ(SignLine(7, 23), "Astrological sign: Leo");

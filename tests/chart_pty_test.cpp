@@ -117,7 +117,7 @@ struct TerminalKind {
   bool answers = true;  // false: a terminal that says nothing at all
   bool sixel = false;
   bool kitty = false;
-  std::string version;  // the answer to XTVERSION, "" for none
+  std::string version;     // the answer to XTVERSION, "" for none
   std::string attributes;  // the device attributes, when not the usual ones
   std::shared_ptr<KittyImages> images = std::make_shared<KittyImages>();
 };
@@ -363,8 +363,10 @@ TEST_F(ChartPty, EndedMidUploadNothingIsLeft) {
     int signal;  // 0: Ctrl-C typed
     SlowLink link;
   };
-  const Case cases[] = {{"SIGTERM, cut off", SIGTERM, kShortBuffer}, {"SIGTERM, answers awaited", SIGTERM, kSlowLink},
-                        {"SIGHUP", SIGHUP, kSlowLink},              {"SIGQUIT", SIGQUIT, kShortBuffer},
+  const Case cases[] = {{"SIGTERM, cut off", SIGTERM, kShortBuffer},
+                        {"SIGTERM, answers awaited", SIGTERM, kSlowLink},
+                        {"SIGHUP", SIGHUP, kSlowLink},
+                        {"SIGQUIT", SIGQUIT, kShortBuffer},
                         {"Ctrl-C (seen when the intro is over)", 0, kShortBuffer}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -402,9 +404,8 @@ TEST_F(ChartPty, ATerminalLeftMidUploadStillShowsPictures) {
     bool image_deleted;  // the other program deleted the image being loaded
     bool in_a_piece;     // it stopped in the middle of a piece
   };
-  const Case cases[] = {{"killed between pieces", false, false},
-                        {"killed in a piece", false, true},
-                        {"its image deleted", true, false}};
+  const Case cases[] = {
+      {"killed between pieces", false, false}, {"killed in a piece", false, true}, {"its image deleted", true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const TerminalKind t = Kitty();

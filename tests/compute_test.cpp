@@ -95,9 +95,9 @@ TEST(Report, JsonKeysAndValues) {
   const auto j = nlohmann::ordered_json::parse(FormatJson(out.data));
   std::vector<std::string> keys;
   for (const auto& item : j.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"name", "birth", "today", "days_alive", "cycles",
-                                            "state_code", "reading", "date_line", "birth_date_line",
-                                            "age_days_line", "age_years_line", "sign_line"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"name", "birth", "today", "days_alive", "cycles", "state_code", "reading",
+                                      "date_line", "birth_date_line", "age_days_line", "age_years_line", "sign_line"}));
   EXPECT_EQ(j["name"], "Müller");
   EXPECT_EQ(j["birth"]["month"], 5);
   EXPECT_EQ(j["birth"]["day_field"], "05");
@@ -121,11 +121,9 @@ TEST(Report, TextHoldsTheDaysFacts) {
   const ChartOutcome out = ComputeChartFromRecord("05051960xSample Name", kJune10);
   ASSERT_TRUE(out.ok);
   const std::string text = FormatReport(out.data);
-  for (const char* part : {"Sample Name", "June 10,  1993", "Thursday", "May 05,  1960",
-                           "Age in days = 12,089", "Age in years = 33.10",
-                           "Astrological sign: Taurus", "\nPhysical       -50  - LOW -\n",
-                           "\nEmotional     -100  - LOW -\n", "\nIntellectual    63  + HIGH +\n",
-                           "\nState code: MMP\n",
+  for (const char* part : {"Sample Name", "June 10,  1993", "Thursday", "May 05,  1960", "Age in days = 12,089",
+                           "Age in years = 33.10", "Astrological sign: Taurus", "\nPhysical       -50  - LOW -\n",
+                           "\nEmotional     -100  - LOW -\n", "\nIntellectual    63  + HIGH +\n", "\nState code: MMP\n",
                            "in the dumps on this day.  However, your high Intellectual rhythm   \n"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }

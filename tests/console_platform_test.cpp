@@ -1,19 +1,19 @@
 // The terminal's key decoding and drawing, the input hub, the speaker's
 // sample timing and the real clock's arithmetic.
 #include <gtest/gtest.h>
-#include <thread>
-#include <chrono>
 #include <unistd.h>
+#include <chrono>
+#include <thread>
 
 #include <string>
 #include <vector>
 
-#include "platform/console/console.h"
 #include "platform/clock/real_clock.h"
-#include "platform/keyboard/input_hub.h"
-#include "platform/sound/square_wave.h"
 #include "platform/clock/virtual_clock.h"
+#include "platform/console/console.h"
+#include "platform/keyboard/input_hub.h"
 #include "platform/keyboard/scripted_keyboard.h"
+#include "platform/sound/square_wave.h"
 #include "platform/terminal/terminal.h"
 #include "tests/console_test_util.h"
 
@@ -62,15 +62,34 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoKeyCodes) {
       {"ctrl-up keeps the key", "\x1b[1;5A", {0, 72}},
       {"unknown sequence dropped", "\x1b[99~x", {'x'}},
       {"unknown final dropped", "\x1b[200zq", {'q'}},
-      {"alt-a (esc and a together)", "\x1b" "a", {0, 30}},
-      {"alt-shift-m", "\x1b" "M", {0, 50}},
-      {"alt-q", "\x1b" "q", {0, 16}},
-      {"alt-1, alt-0", "\x1b" "1\x1b" "0", {0, 120, 0, 129}},
-      {"alt with a sign", "\x1b" ",", {0, 0}},
+      {"alt-a (esc and a together)",
+       "\x1b"
+       "a",
+       {0, 30}},
+      {"alt-shift-m",
+       "\x1b"
+       "M",
+       {0, 50}},
+      {"alt-q",
+       "\x1b"
+       "q",
+       {0, 16}},
+      {"alt-1, alt-0",
+       "\x1b"
+       "1\x1b"
+       "0",
+       {0, 120, 0, 129}},
+      {"alt with a sign",
+       "\x1b"
+       ",",
+       {0, 0}},
       {"esc then enter", "\x1b\r", {27, 13}},
       {"utf-8 e acute", "\xc3\xa9", {0x82}},
       {"utf-8 pound", "\xc2\xa3", {0x9c}},
-      {"utf-8 with no cp437 form", "\xe2\x82\xac" "a", {'?', 'a'}},
+      {"utf-8 with no cp437 form",
+       "\xe2\x82\xac"
+       "a",
+       {'?', 'a'}},
       {"cp437 control symbols typed", "\xe2\x99\xaa\xe2\x8c\x82", {'?', '?'}},  // a note, a house
       {"nul ignored", std::string("a\0b", 3), {'a', 'b'}},
       {"keys and sequences mixed", "ab\x1b[Ac\r", {'a', 'b', 0, 72, 'c', 13}},
@@ -142,7 +161,9 @@ TEST(KeyDecoder, TheTerminalsAnswersAreNoKeysAndGoToTheListener) {
       {"kitty graphics answer", {"\x1b_Gi=31;OK\x1b\\x"}, {'x'}, {"\x1b_Gi=31;OK\x1b\\"}},
       {"version string", {"\x1bP>|XTerm(379)\x1b\\"}, {}, {"\x1bP>|XTerm(379)\x1b\\"}},
       {"colour answer ended by BEL", {"\x1b]11;rgb:0/0/0\a"}, {}, {"\x1b]11;rgb:0/0/0\a"}},
-      {"answer split across reads", {"\x1b_Gi=31", ";OK\x1b", "\\", "\x1b[?6", "2;c"}, {},
+      {"answer split across reads",
+       {"\x1b_Gi=31", ";OK\x1b", "\\", "\x1b[?6", "2;c"},
+       {},
        {"\x1b_Gi=31;OK\x1b\\", "\x1b[?62;c"}},
       {"keys stay keys", {"\x1b[A\x1b[1;5C"}, {0, 72, 0, 77}, {}},
   };
@@ -170,7 +191,10 @@ TEST(KeyDecoder, CtrlCRaisesTheBreakAndGivesNoKey) {
   test::BreakGuard guard;
   KeyDecoder d;
   KeyQueue q;
-  d.Feed("a\x03" "b", q);
+  d.Feed(
+      "a\x03"
+      "b",
+      q);
   EXPECT_TRUE(BreakPending());
   EXPECT_EQ(Drain(q), (std::vector<uint8_t>{'a', 'b'}));
 }
@@ -465,7 +489,7 @@ TEST(RealClock, DelaysKeepToTheirSumAndRestartAfterAStall) {
   DueRecordingClock clock;
   const auto start = steady_clock::now();
   for (int i = 0; i < 50; ++i) clock.Delay(1);
-  clock.Delay(0);   // no time, no sleep
+  clock.Delay(0);  // no time, no sleep
   clock.Delay(-5);
   ASSERT_EQ(clock.dues.size(), 50u);
   for (size_t i = 1; i < clock.dues.size(); ++i) EXPECT_EQ(clock.dues[i] - clock.dues[i - 1], milliseconds(1)) << i;

@@ -29,14 +29,14 @@ TEST_F(ConsoleTest, TextColorAndBackgroundKeepTheOtherHalf) {
     TextAttr want;
   };
   const Case cases[] = {
-      {14, 4, {14, 4, false}},  {140, 1, {12, 1, true}}, {16, 0, {0, 0, true}},
-      {143, 3, {15, 3, true}},  {1, 3, {1, 3, false}},   {31, 7, {15, 7, true}},
+      {14, 4, {14, 4, false}}, {140, 1, {12, 1, true}}, {16, 0, {0, 0, true}},
+      {143, 3, {15, 3, true}}, {1, 3, {1, 3, false}},   {31, 7, {15, 7, true}},
   };
   for (const Case& c : cases) {
     con_.TextBackground(c.background);
     con_.TextColor(c.colour);
     EXPECT_EQ(con_.Current(), c.want) << c.colour << "/" << c.background;
-    con_.TextColor(c.colour);  // background kept by TextColor
+    con_.TextColor(c.colour);           // background kept by TextColor
     con_.TextBackground(c.background);  // colour and blink kept by TextBackground
     EXPECT_EQ(con_.Current(), c.want);
   }
@@ -196,10 +196,8 @@ TEST_F(ConsoleTest, BreakActsAtTheNextWriteOrRead) {
     std::function<void(Console&)> op;
   };
   const Case cases[] = {
-      {"write", [](Console& c) { c.Write("x"); }},
-      {"read key", [](Console& c) { c.ReadKey(); }},
-      {"read line", [](Console& c) { c.ReadLn(); }},
-      {"key pressed", [](Console& c) { c.KeyPressed(); }},
+      {"write", [](Console& c) { c.Write("x"); }},   {"read key", [](Console& c) { c.ReadKey(); }},
+      {"read line", [](Console& c) { c.ReadLn(); }}, {"key pressed", [](Console& c) { c.KeyPressed(); }},
       {"clear", [](Console& c) { c.ClrScr(); }},
   };
   for (const Case& c : cases) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/console/console.h"
-#include "platform/program/control.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/program/control.h"
 
 namespace qv::test {
 

@@ -14,10 +14,10 @@
 #include <cstdio>
 #include <string>
 
+#include "chart/draw/chart_screen.h"
 #include "chart/draw/curve_palette.h"
 #include "chart/draw/intro.h"
 #include "chart/draw/outlook_screen.h"
-#include "chart/draw/chart_screen.h"
 #include "platform/graphics/ega.h"
 #include "tests/draw_support.h"
 
@@ -85,7 +85,8 @@ Nearest NearestOf(const CurveColours& colours, const Vision& vision) {
   const uint8_t grey = kDefaultPalette[kValuePanelFill];
   for (int i = 0; i < kCycles; ++i) {
     n.grey = std::min(n.grey, Distance(colours.values[i], grey, vision));
-    for (int j = i + 1; j < kCycles; ++j) n.curves = std::min(n.curves, Distance(colours.values[i], colours.values[j], vision));
+    for (int j = i + 1; j < kCycles; ++j)
+      n.curves = std::min(n.curves, Distance(colours.values[i], colours.values[j], vision));
   }
   return n;
 }

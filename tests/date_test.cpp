@@ -27,9 +27,8 @@ TEST(Date, MakeDateWeekdays) {
   struct Case {
     int y, m, d, weekday;
   };
-  for (const Case c : {Case{1993, 6, 10, 4}, Case{1996, 3, 1, 5}, Case{2000, 2, 29, 2},
-                       Case{1993, 1, 1, 5}, Case{1970, 1, 1, 4}, Case{1, 1, 1, 1},
-                       Case{9999, 12, 31, 5}, Case{1960, 5, 5, 4}}) {
+  for (const Case c : {Case{1993, 6, 10, 4}, Case{1996, 3, 1, 5}, Case{2000, 2, 29, 2}, Case{1993, 1, 1, 5},
+                       Case{1970, 1, 1, 4}, Case{1, 1, 1, 1}, Case{9999, 12, 31, 5}, Case{1960, 5, 5, 4}}) {
     EXPECT_EQ(MakeDate(c.y, c.m, c.d).weekday, c.weekday) << c.y << "-" << c.m << "-" << c.d;
   }
 }
@@ -48,10 +47,9 @@ TEST(Date, NextDayRollsOverMonthsYearsAndLeapDays) {
   struct Case {
     Date from, to;
   };
-  for (const Case& c : {Case{MakeDate(1999, 12, 31), MakeDate(2000, 1, 1)},
-                        Case{MakeDate(2000, 2, 28), MakeDate(2000, 2, 29)},
-                        Case{MakeDate(1900, 2, 28), MakeDate(1900, 3, 1)},
-                        Case{MakeDate(1993, 6, 30), MakeDate(1993, 7, 1)}}) {
+  for (const Case& c :
+       {Case{MakeDate(1999, 12, 31), MakeDate(2000, 1, 1)}, Case{MakeDate(2000, 2, 28), MakeDate(2000, 2, 29)},
+        Case{MakeDate(1900, 2, 28), MakeDate(1900, 3, 1)}, Case{MakeDate(1993, 6, 30), MakeDate(1993, 7, 1)}}) {
     const Date next = NextDay(c.from);
     EXPECT_EQ(std::tuple(next.year, next.month, next.day, next.weekday),
               std::tuple(c.to.year, c.to.month, c.to.day, c.to.weekday))

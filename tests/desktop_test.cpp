@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "common/record.h"
-#include "support/program_test.h"
 #include "platform/files/data_folder.h"
+#include "support/program_test.h"
 
 namespace qv {
 namespace {
@@ -32,8 +32,7 @@ TEST(DesktopDataFolder, FollowsTheXdgRules) {
     const char* home;
     const char* folder;
   };
-  for (const Case& c : {Case{"/data", "/home/anna", "/data/quorvale"},
-                        Case{"/data/", "/home/anna", "/data/quorvale"},
+  for (const Case& c : {Case{"/data", "/home/anna", "/data/quorvale"}, Case{"/data/", "/home/anna", "/data/quorvale"},
                         Case{nullptr, "/home/anna", "/home/anna/.local/share/quorvale"},
                         Case{"", "/home/anna/", "/home/anna/.local/share/quorvale"},
                         Case{"relative/data", "/home/anna", "/home/anna/.local/share/quorvale"},
@@ -92,7 +91,7 @@ TEST_F(ProgramRun, TheDesktopOptionKeepsTheRecordInTheXdgDataFolder) {
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("QV_CYC.CFG"), std::string::npos);
   ASSERT_TRUE(fs::is_directory(data / "quorvale"));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat((data / "quorvale").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
@@ -211,7 +210,7 @@ TEST(Icon, EverySizeIsARoundedSquareWithTheYellowLetterOnTheDarkPanel) {
       for (int x = 0; x < size; ++x) {
         const uint8_t* p = icon.At(x, y);
         if (p[3] != 255) continue;
-        yellow += p[0] > 0xE0 && p[1] > 0xE0 && p[2] < 0x80;  // EGA yellow, FFFF55
+        yellow += p[0] > 0xE0 && p[1] > 0xE0 && p[2] < 0x80;   // EGA yellow, FFFF55
         grey += p[0] == 0x55 && p[1] == 0x55 && p[2] == 0x55;  // EGA dark grey
       }
     }

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "chart/draw/fanfare.h"
-#include "tests/draw_support.h"
-#include "platform/sound/recording_speaker.h"
 #include "platform/keyboard/scripted_keyboard.h"
+#include "platform/sound/recording_speaker.h"
+#include "tests/draw_support.h"
 
 namespace qv {
 namespace {

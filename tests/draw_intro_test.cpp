@@ -100,7 +100,7 @@ TEST(FramePacer, KeepsSeventyFramesASecond) {
 
 TEST(FramePacer, LateFrameIsNotMadeUpWithABurst) {
   FramePacer pacer(0, 70);
-  EXPECT_EQ(pacer.WaitAfterFrame(3), 11);    // drawn in 3 ms, due at 14
+  EXPECT_EQ(pacer.WaitAfterFrame(3), 11);   // drawn in 3 ms, due at 14
   EXPECT_EQ(pacer.WaitAfterFrame(100), 0);  // a slow frame, due at 28
   // The next frames are spaced a full frame time from the late one.
   EXPECT_EQ(pacer.WaitAfterFrame(100), 14);

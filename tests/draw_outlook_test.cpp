@@ -57,8 +57,7 @@ TEST(OutlookGeometry, LabelsStandApartByDaysOrWeeks) {
 TEST(OutlookGeometry, RangeLines) {
   EXPECT_EQ(OutlookRangeLine(MakeDate(1993, 6, 10), MakeDate(1993, 6, 16)), "June 10 - 16,  1993");
   EXPECT_EQ(OutlookRangeLine(MakeDate(1993, 6, 10), MakeDate(1993, 7, 10)), "June 10 - July 10,  1993");
-  EXPECT_EQ(OutlookRangeLine(MakeDate(1993, 12, 20), MakeDate(1994, 1, 19)),
-            "December 20,  1993 - January 19,  1994");
+  EXPECT_EQ(OutlookRangeLine(MakeDate(1993, 12, 20), MakeDate(1994, 1, 19)), "December 20,  1993 - January 19,  1994");
 }
 
 // ---- the drawn page ----
@@ -254,11 +253,11 @@ TEST(OutlookGeometry, LabelsSpreadApartAroundWhereTheyWant) {
   };
   // Gap 10 within 100 .. 200.
   for (const Case& c : std::vector<Case>{
-           {{120, 150, 180}, {120, 150, 180}},       // apart already
-           {{150, 150, 150}, {150, 160, 170}},       // one place: downwards in the order given
-           {{155, 150}, {160, 150}},                 // the upper one stays
-           {{195, 200, 198}, {180, 200, 190}},       // at the bottom: upwards from it
-           {{90, 100}, {100, 110}},                  // none above the top
+           {{120, 150, 180}, {120, 150, 180}},  // apart already
+           {{150, 150, 150}, {150, 160, 170}},  // one place: downwards in the order given
+           {{155, 150}, {160, 150}},            // the upper one stays
+           {{195, 200, 198}, {180, 200, 190}},  // at the bottom: upwards from it
+           {{90, 100}, {100, 110}},             // none above the top
            {{100, 100, 100, 100, 100, 100}, {100, 110, 120, 130, 140, 150}},
        }) {
     EXPECT_EQ(SpreadLabels(c.wanted, 10, 100, 200), c.at) << ::testing::PrintToString(c.wanted);

@@ -30,9 +30,7 @@ void PrintTo(const BarCase& c, std::ostream* os) { *os << "V = " << c.percent; }
 
 class BarShapes : public ::testing::TestWithParam<BarCase> {};
 
-TEST_P(BarShapes, FollowPointSevenThreePixelsAPercent) {
-  EXPECT_EQ(BarFor(GetParam().percent), GetParam().shape);
-}
+TEST_P(BarShapes, FollowPointSevenThreePixelsAPercent) { EXPECT_EQ(BarFor(GetParam().percent), GetParam().shape); }
 
 INSTANTIATE_TEST_SUITE_P(Values, BarShapes,
                          ::testing::Values(BarCase{100, {42, 115, 10, false}}, BarCase{99, {43, 115, 10, true}},
@@ -79,16 +77,17 @@ TEST(ChartGeometry, BornCaptionKeepsFourteenCharacters) {
 
 class HeadingSplit : public ::testing::Test {
  protected:
-  std::map<char, double> widths{{' ', 12}, {'Q', 20}, {'u', 12}, {'o', 11}, {'r', 9}, {'v', 12}, {'a', 12},
-                                {'l', 6},  {'e', 11}, {'2', 10}, {'.', 5}};
+  std::map<char, double> widths{{' ', 12}, {'Q', 20}, {'u', 12}, {'o', 11}, {'r', 9}, {'v', 12},
+                                {'a', 12}, {'l', 6},  {'e', 11}, {'2', 10}, {'.', 5}};
   double Width(std::string_view s) const {
     double w = 0;
     for (char c : s) w += widths.at(c);
     return w;
   }
   HeadingPlan Plan(std::string clipped_letters) const {
-    return PlanHeading("Quorvale", "v2.2", 207, [this](std::string_view s) { return Width(s); },
-                       [clipped_letters](char c) { return clipped_letters.find(c) != std::string::npos; });
+    return PlanHeading(
+        "Quorvale", "v2.2", 207, [this](std::string_view s) { return Width(s); },
+        [clipped_letters](char c) { return clipped_letters.find(c) != std::string::npos; });
   }
   // Every letter of every piece lands in its slot of the whole heading, to
   // within half a pixel when widths carry fractions.
@@ -160,8 +159,8 @@ TEST_F(HeadingSplit, NoDescendersMeansOneMiddlePiece) {
 }
 
 TEST_F(HeadingSplit, FractionalWidthsPickTheClosestBlankCount) {
-  widths = {{' ', 21.6}, {'Q', 34.56}, {'u', 24.3}, {'o', 23.9}, {'r', 18.9}, {'v', 24.3},
-            {'a', 22.95}, {'l', 13.5}, {'e', 18.9}, {'2', 27.0}, {'.', 16.2}};
+  widths = {{' ', 21.6},  {'Q', 34.56}, {'u', 24.3}, {'o', 23.9}, {'r', 18.9}, {'v', 24.3},
+            {'a', 22.95}, {'l', 13.5},  {'e', 18.9}, {'2', 27.0}, {'.', 16.2}};
   const HeadingPlan p = Plan("Q");
   ExpectSlots(p);
   // "u" belongs at 241.56: one blank from 220 puts it at 241.6, closer
@@ -427,7 +426,8 @@ TEST_F(ChartScreen, ReadingStartsWhereItsLengthSays) {
 
 TEST_F(ChartScreen, DayPanelTextsAreCentred) {
   ChartData data = SampleChart();
-  for (const std::string& name : {std::string("Al"), std::string("Sample Name"), std::string("Bartholomew Q. Longname")}) {
+  for (const std::string& name :
+       {std::string("Al"), std::string("Sample Name"), std::string("Bartholomew Q. Longname")}) {
     data.person.name = name;
     Draw(data);
     int lo = kScreenWidth, hi = -1;
@@ -498,10 +498,10 @@ TEST_F(ChartScreen, FooterAndCaptions) {
       for (int x = x0; x <= x1; ++x) n += At(x, y) == colour;
     return n;
   };
-  EXPECT_GT(count(150, 321, 500, 334, 2), 50);   // notice line in green
-  EXPECT_GT(count(200, 308, 450, 320, 7), 50);   // exit prompt in grey
-  EXPECT_GT(count(76, 205, 140, 220, 15), 30);   // "Physical" in white
-  EXPECT_GT(count(414, 206, 425, 218, 11), 5);   // box letter "P"
+  EXPECT_GT(count(150, 321, 500, 334, 2), 50);  // notice line in green
+  EXPECT_GT(count(200, 308, 450, 320, 7), 50);  // exit prompt in grey
+  EXPECT_GT(count(76, 205, 140, 220, 15), 30);  // "Physical" in white
+  EXPECT_GT(count(414, 206, 425, 218, 11), 5);  // box letter "P"
 }
 
 }  // namespace

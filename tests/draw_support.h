@@ -10,9 +10,9 @@
 #include "chart/core/chart_data.h"
 #include "chart/core/compute.h"
 #include "chart/core/rhythm.h"
+#include "platform/clock/virtual_clock.h"
 #include "platform/graphics/bgi_image.h"
 #include "platform/graphics/graph.h"
-#include "platform/clock/virtual_clock.h"
 #include "platform/graphics/headless_display.h"
 
 namespace qv::test {

@@ -42,8 +42,16 @@ TEST_F(TextChart, TheSampleChartReadsAsTheGraphicsOneDoes) {
   EXPECT_EQ(heading, 33);
   EXPECT_EQ(console_.At(heading + 1, 1).attr.fg, 11);
   // The day panel: every line centred in its columns 47 .. 77.
-  const char* day[] = {"Thursday", "June 10,  1993", nullptr, "BioRhythm Chart for", "Sample Name", "Born Thursday",
-                       "May 05,  1960", nullptr, "Age in years = 33.10", "Age in days = 12,089",
+  const char* day[] = {"Thursday",
+                       "June 10,  1993",
+                       nullptr,
+                       "BioRhythm Chart for",
+                       "Sample Name",
+                       "Born Thursday",
+                       "May 05,  1960",
+                       nullptr,
+                       "Age in years = 33.10",
+                       "Age in days = 12,089",
                        "Astrological sign: Taurus"};
   for (int i = 0; i < 11; ++i) {
     if (day[i] == nullptr) continue;
@@ -118,8 +126,8 @@ TEST_F(TextChart, TheGlowRecoloursTheHeadingAndTheLettersOnly) {
       ++changed;
       EXPECT_EQ(console_.At(x, y).ch, before.At(x, y).ch);
       EXPECT_EQ(console_.At(x, y).attr.fg, 15);
-      EXPECT_TRUE(y == 1 || (y == 15 && std::string("PEI").find(static_cast<char>(console_.At(x, y).ch)) !=
-                                             std::string::npos))
+      EXPECT_TRUE(y == 1 ||
+                  (y == 15 && std::string("PEI").find(static_cast<char>(console_.At(x, y).ch)) != std::string::npos))
           << x << "," << y;
     }
   EXPECT_EQ(changed, 15 + 3);  // " Quorvale v2.2 " and P, E, I

@@ -112,7 +112,8 @@ TEST(TextOutlook, BothPeoplesMarksAreColouredAndTheGlowLeavesTheCursorBe) {
   for (int y = 1; y <= kConsoleRows; ++y)
     if (con.RowText(y).rfind("1993-06-20", 0) == 0) row = y;
   ASSERT_GT(row, 0);
-  EXPECT_EQ(con.At(static_cast<int>(con.RowText(row).find("**")) + 1, row).attr.fg, 13) << "a double one in light magenta";
+  EXPECT_EQ(con.At(static_cast<int>(con.RowText(row).find("**")) + 1, row).attr.fg, 13)
+      << "a double one in light magenta";
 
   const int x = con.WhereX(), y = con.WhereY();
   const TextAttr attr = con.Current();

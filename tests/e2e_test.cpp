@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 
 using RunResult = test::ProgramResult;
 using test::Slurp;
-
 
 class QvchartRun : public test::ProgramTest {
  protected:
@@ -60,8 +59,7 @@ TEST_F(QvchartRun, SampleRecordAsText) {
   Record(RecordFileImage("05051960xSample Name"));
   const RunResult r = Chart("--report --date=1993-06-10");
   ASSERT_EQ(r.code, 0) << r.err;
-  for (const char* part : {"Sample Name", "Thursday", "Age in days = 12,089", "MMP",
-                           "Astrological sign: Taurus"}) {
+  for (const char* part : {"Sample Name", "Thursday", "Age in days = 12,089", "MMP", "Astrological sign: Taurus"}) {
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   }
 }
@@ -77,8 +75,7 @@ TEST_F(QvchartRun, DamagedRecordFiles) {
   const std::string error_stat = "\nErrorStat = TRUE --- LINE 160\n";
   const Case cases[] = {
       {"empty", "", false, 1, error_stat},
-      {"40 bytes", RecordFileImage("05051960xSample Name") + "abcd", false, 100,
-       "Runtime error 100 at "},
+      {"40 bytes", RecordFileImage("05051960xSample Name") + "abcd", false, 100, "Runtime error 100 at "},
       {"field", RecordFileImage("05x51960xSample Name"), false, 1, error_stat},
       {"month 13", RecordFileImage("13051960xSample Name"), false, 1, error_stat},
       {"later birth", RecordFileImage("06111993xSample Name"), false, 1, "The birth date"},
@@ -109,11 +106,11 @@ TEST_F(QvchartRun, CommandLine) {
     const char* args;
     int code;
   };
-  for (const Case c : {Case{"--bogus", 2}, Case{"--date", 2}, Case{"--date 1993-02-30 --json", 2},
-                       Case{"--date 93-06-10 --json", 2}, Case{"--date 0000-01-01 --json", 2},
-                       Case{"--report --json", 2}, Case{"--snapshot", 2}, Case{"extra", 2}, Case{"--show", 2},
-                       Case{"--show film", 2}, Case{"--show text --json", 2},
-                       Case{"--show sixel --snapshot x.png", 2}}) {
+  for (const Case c :
+       {Case{"--bogus", 2}, Case{"--date", 2}, Case{"--date 1993-02-30 --json", 2}, Case{"--date 93-06-10 --json", 2},
+        Case{"--date 0000-01-01 --json", 2}, Case{"--report --json", 2}, Case{"--snapshot", 2}, Case{"extra", 2},
+        Case{"--show", 2}, Case{"--show film", 2}, Case{"--show text --json", 2},
+        Case{"--show sixel --snapshot x.png", 2}}) {
     const RunResult r = Chart(c.args);
     EXPECT_EQ(r.code, c.code) << c.args;
     EXPECT_NE(r.err.find("--help"), std::string::npos) << c.args;
@@ -158,7 +155,8 @@ TEST_F(QvchartRun, SnapshotsOfTheSampleAreTheReadmePictures) {
 TEST_F(QvchartRun, WithoutItsWindowModuleTheChartEndsWithTheGraphicsError) {
   Record(RecordFileImage("05051960xSample Name"));
   // A screen to show on, but no window module (as where SDL2 is missing).
-  const std::string cmd = "cd '" + dir_.string() + "' && DISPLAY=:4093 QV_MODULE_DIR=/nonexistent '" QVCHART_PATH
+  const std::string cmd = "cd '" + dir_.string() +
+                          "' && DISPLAY=:4093 QV_MODULE_DIR=/nonexistent '" QVCHART_PATH
                           "' --date 1993-06-10 </dev/null >out.txt 2>err.txt";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
@@ -168,7 +166,8 @@ TEST_F(QvchartRun, WithoutItsWindowModuleTheChartEndsWithTheGraphicsError) {
   EXPECT_EQ(err.rfind("Graphics init error: Graphics hardware not detected\n", 0), 0u) << err;
   EXPECT_NE(err.find("--snapshot"), std::string::npos);
   // The report modes never need it.
-  const std::string json = "cd '" + dir_.string() + "' && QV_MODULE_DIR=/nonexistent '" QVCHART_PATH
+  const std::string json = "cd '" + dir_.string() +
+                           "' && QV_MODULE_DIR=/nonexistent '" QVCHART_PATH
                            "' --json --date 1993-06-10 >out.txt 2>err.txt";
   EXPECT_EQ(std::system(json.c_str()), 0);
 }
@@ -261,10 +260,10 @@ TEST_F(QvchartRun, OutlookAsTableAndAsJson) {
   Record(RecordFileImage("05051960xSample Name"));
   RunResult r = Chart("--report --days 31 --date 1993-06-10");
   ASSERT_EQ(r.code, 0) << r.err;
-  for (const char* part : {"Outlook for Sample Name", "\n1993-06-10  Thu   -50 -100   63  MMP\n",
-                           "\n1993-06-15  Tue   -67  -29    0  MMC  *   I\n", "\n1993-07-10  Sat ",
-                           "Critical days: 6 (6 single, 0 double, 0 triple)",
-                           "Next triple critical day: Thursday, 2009-03-05"}) {
+  for (const char* part :
+       {"Outlook for Sample Name", "\n1993-06-10  Thu   -50 -100   63  MMP\n",
+        "\n1993-06-15  Tue   -67  -29    0  MMC  *   I\n", "\n1993-07-10  Sat ",
+        "Critical days: 6 (6 single, 0 double, 0 triple)", "Next triple critical day: Thursday, 2009-03-05"}) {
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   }
   r = Chart("--json --days 3660 --date 1993-06-10");
@@ -373,11 +372,12 @@ TEST_F(QvchartRun, OneAndTwoPeopleKeepTheirOutputByteForByte) {
     const char* args;
     const char* golden;
   };
-  for (const Case& c : {Case{"--report --days 31", "one-report-days-31.txt"}, Case{"--json --days 31", "one-json-days-31.txt"},
-                        Case{"--report --days 40 --compare anna.cfg", "two-report-days-40.txt"},
-                        Case{"--json --days 40 --compare anna.cfg", "two-json-days-40.txt"},
-                        Case{"--report --compare anna.cfg", "two-report-day.txt"},
-                        Case{"--json --compare anna.cfg", "two-json-day.txt"}}) {
+  for (const Case& c :
+       {Case{"--report --days 31", "one-report-days-31.txt"}, Case{"--json --days 31", "one-json-days-31.txt"},
+        Case{"--report --days 40 --compare anna.cfg", "two-report-days-40.txt"},
+        Case{"--json --days 40 --compare anna.cfg", "two-json-days-40.txt"},
+        Case{"--report --compare anna.cfg", "two-report-day.txt"},
+        Case{"--json --compare anna.cfg", "two-json-day.txt"}}) {
     const RunResult r = Chart(std::string(c.args) + " --date 1993-06-10");
     ASSERT_EQ(r.code, 0) << c.args << r.err;
     const std::string want = Slurp(fs::path(QV_GOLDEN_DIR) / c.golden);
@@ -393,7 +393,7 @@ class FamilyRun : public QvchartRun {
     QvchartRun::SetUp();
     Record(RecordFileImage("05051960xSample Name"));
     const char* others[] = {"03141971xAnna Example", "11231985xBob Example", "07041999xCleo", "02291988xDan",
-                            "12311950xEve Grand", "01012001xFinn", "09091975xGus", "06061966xIvo"};
+                            "12311950xEve Grand",    "01012001xFinn",        "09091975xGus",  "06061966xIvo"};
     for (size_t i = 0; i < std::size(others); ++i) {
       Record(RecordFileImage(others[i]), "p" + std::to_string(i + 1) + ".cfg");
     }
@@ -421,12 +421,14 @@ TEST_F(FamilyRun, EightPeopleAndNotNine) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("Name: Gus"), std::string::npos);
 
-  for (const char* mode : {"--json --days 30", "--report", "--ics nine.ics --days 30", "--report --days 30 --find best"}) {
+  for (const char* mode :
+       {"--json --days 30", "--report", "--ics nine.ics --days 30", "--report --days 30 --find best"}) {
     r = Chart(std::string(mode) + " --date 2026-12-13" + Compares(8));
     EXPECT_EQ(r.code, 2) << mode;
     EXPECT_EQ(r.out, "") << mode;
     EXPECT_EQ(r.err.rfind("qvchart: at most 8 people: the record and up to 7 --compare (9 people given)\n", 0), 0u)
-        << mode << "\n" << r.err;
+        << mode << "\n"
+        << r.err;
   }
   EXPECT_FALSE(fs::exists(dir_ / "nine.ics"));
 }
@@ -594,12 +596,14 @@ TEST_F(FamilyRun, DaysFoundAsTextJsonAndCalendar) {
     const ParsedCalendar cal = ParseCalendar(Slurp(dir_ / "found.ics"));
     EXPECT_EQ(cal.problems, 0);
     std::vector<std::string> starts;
-    for (const std::string& s : cal.starts) starts.push_back(s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2));
+    for (const std::string& s : cal.starts)
+      starts.push_back(s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2));
     EXPECT_EQ(starts, dates) << kind;
     EXPECT_EQ(std::set<std::string>(cal.uids.begin(), cal.uids.end()).size(), cal.uids.size());
     for (const std::string& summary : cal.summaries) {
       // Clear and best days name the whole group, critical days who is critical.
-      const std::string names = std::string(kind) == "critical" ? "Critical day: " : "Sample Name, Anna Example, Bob Example and Cleo";
+      const std::string names =
+          std::string(kind) == "critical" ? "Critical day: " : "Sample Name, Anna Example, Bob Example and Cleo";
       EXPECT_NE(summary.find(names), std::string::npos) << summary;
     }
   }

@@ -3,20 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <ostream>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,7 +107,7 @@ TEST_F(FilesTest, WritesOneRecordAndReplacesTheOld) {
   ASSERT_EQ(WriteBirthRecord("12311999xOther", path_).error, 0);
   EXPECT_EQ(Get(), RecordFileImage("12311999xOther"));
   EXPECT_EQ(ReadBirthRecord(path_).text, "12311999xOther");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(path_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);  // the old file's permissions stay
   EXPECT_EQ(Others(), 0);
@@ -162,7 +162,7 @@ TEST_F(FilesTest, TheRecordKeepsItsIdentityWhenReplaced) {
     ASSERT_EQ(chown(path_.c_str(), 4321, 4322), 0);
     chmod(path_.c_str(), 0600);
     ASSERT_EQ(WriteBirthRecord("05051960xSample Name", path_).error, 0);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(path_.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 4321u);
     EXPECT_EQ(st.st_gid, 4322u);
@@ -187,23 +187,23 @@ TEST_F(FilesTest, TheSweepTakesOnlyItsOwnLeftovers) {
   const Case cases[] = {
       {".QV_CYC.CFG.qvsetup-aB3xY9.tmp", Kind::kFile, 36, kRecordFileName},  // a killed qvsetup's
       {".QV_CYC.CFG.qvsetup-QQQQQQ.tmp", Kind::kFile, 0, kRecordFileName},   // killed before it wrote
-      {".notes.txt.qvsetup-x1Y2z3.tmp", Kind::kFile, 36, "notes.txt"},      // left for another file
+      {".notes.txt.qvsetup-x1Y2z3.tmp", Kind::kFile, 36, "notes.txt"},       // left for another file
       {".QV_CYC.CFG.qvsetup-busy01.tmp", Kind::kLocked, 36, nullptr},        // a writer still at work
       {".QV_CYC.CFG.qvsetup-big123.tmp", Kind::kFile, 37, nullptr},          // more than a record
       {".QV_CYC.CFG.qvsetup-hard01.tmp", Kind::kHardLinked, 36, nullptr},
       {".QV_CYC.CFG.qvsetup-link01.tmp", Kind::kSymlink, 0, nullptr},
       {".QV_CYC.CFG.qvsetup-fifo01.tmp", Kind::kFifo, 0, nullptr},
       {".QV_CYC.CFG.qvsetup-dir001.tmp", Kind::kFolder, 0, nullptr},
-      {".QV_CYC.CFG.qvsetup-other1.tmp", Kind::kOtherUser, 36, nullptr},     // another user's
-      {".QV_CYC.CFG.qvchart-aB3xY9.tmp", Kind::kFile, 36, nullptr},          // another program's
-      {".QV_CYC.CFG.qvsetup-aB3xY.tmp", Kind::kFile, 36, nullptr},           // not quite the form
+      {".QV_CYC.CFG.qvsetup-other1.tmp", Kind::kOtherUser, 36, nullptr},  // another user's
+      {".QV_CYC.CFG.qvchart-aB3xY9.tmp", Kind::kFile, 36, nullptr},       // another program's
+      {".QV_CYC.CFG.qvsetup-aB3xY.tmp", Kind::kFile, 36, nullptr},        // not quite the form
       {".QV_CYC.CFG.qvsetup-aB3-Y9.tmp", Kind::kFile, 36, nullptr},
       {".QV_CYC.CFG.qvsetup-aB3xY9.tmp~", Kind::kFile, 36, nullptr},
       {"QV_CYC.CFG.qvsetup-aB3xY9.tmp", Kind::kFile, 36, nullptr},
-      {"QV_CYC.CFG.backup", Kind::kFile, 36, nullptr},                       // a person's copies
+      {"QV_CYC.CFG.backup", Kind::kFile, 36, nullptr},  // a person's copies
       {"QV_CYC.CFG.2024v1", Kind::kFile, 36, nullptr},
       {"QV_CYC.CFG.NOTES1", Kind::kFile, 9, nullptr},
-      {"QV_CYC.CFG.aB3xY9", Kind::kFile, 36, nullptr},                       // the old temp naming
+      {"QV_CYC.CFG.aB3xY9", Kind::kFile, 36, nullptr},  // the old temp naming
       {"QV_CYC.CFG.held01", Kind::kHeldOpen, 36, nullptr},
       {"QV_CYC.CFG.mine01", Kind::kOtherUser, 36, nullptr},
       {"notes.txt.draft1", Kind::kFile, 9, nullptr},
@@ -402,7 +402,7 @@ TEST_F(FilesTest, AWriterThatComesMidWayTakesNothingFromTheFirst) {
 TEST_F(FilesTest, AWriterEndedMidWayLeavesTheOldRecordAndNoLitter) {
   const std::string old = RecordFileImage("01011950xOld");
   ASSERT_EQ(WriteBirthRecord("01011950xOld", path_).error, 0);  // the handlers are in place
-  struct sigaction interrupt{};
+  struct sigaction interrupt {};
   sigaction(SIGINT, nullptr, &interrupt);
   const bool int_handled = interrupt.sa_handler != SIG_IGN;  // not where the test runs ignoring it
   for (const std::string moment : {"made", "written"}) {
@@ -490,7 +490,7 @@ TEST_F(FilesTest, AnyFileIsWrittenWholeAndReplacedTheSameWay) {
   chmod(path_.c_str(), 0604);
   ASSERT_EQ(ReplaceFile(path_, text, kAnyWriter).error, 0);
   EXPECT_EQ(Get(), text);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(path_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0604u);
   EXPECT_EQ(Others(), 0);
@@ -539,22 +539,21 @@ TEST_P(WriteFaults, OldRecordSurvivesAndNoTemporaryIsLeft) {
   EXPECT_EQ(Others(), 0) << f.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, WriteFaults,
-    ::testing::Values(WriteFault{"disk full", -1, ENOSPC, false, 101},
-                      WriteFault{"short write", 0, 0, false, 101},
-                      WriteFault{"quota", -1, EDQUOT, false, 101},
-                      WriteFault{"device error", -1, EIO, false, 162},
-                      WriteFault{"flush fails", -1, EIO, true, 162},
-                      WriteFault{"flush finds disk full", -1, ENOSPC, true, 101}));
+INSTANTIATE_TEST_SUITE_P(Faults, WriteFaults,
+                         ::testing::Values(WriteFault{"disk full", -1, ENOSPC, false, 101},
+                                           WriteFault{"short write", 0, 0, false, 101},
+                                           WriteFault{"quota", -1, EDQUOT, false, 101},
+                                           WriteFault{"device error", -1, EIO, false, 162},
+                                           WriteFault{"flush fails", -1, EIO, true, 162},
+                                           WriteFault{"flush finds disk full", -1, ENOSPC, true, 101}));
 
 TEST(Files, ErrnoTable) {
   struct Case {
     int err, dos;
   };
-  for (const Case c : {Case{ENOENT, 2}, Case{ENOTDIR, 3}, Case{EMFILE, 4}, Case{EACCES, 5},
-                       Case{EPERM, 5}, Case{EISDIR, 5}, Case{ENOSPC, 101}, Case{EROFS, 150},
-                       Case{ENXIO, 152}, Case{EIO, 162}, Case{EOVERFLOW, 162}}) {
+  for (const Case c :
+       {Case{ENOENT, 2}, Case{ENOTDIR, 3}, Case{EMFILE, 4}, Case{EACCES, 5}, Case{EPERM, 5}, Case{EISDIR, 5},
+        Case{ENOSPC, 101}, Case{EROFS, 150}, Case{ENXIO, 152}, Case{EIO, 162}, Case{EOVERFLOW, 162}}) {
     EXPECT_EQ(DosErrorFromErrno(c.err), c.dos) << c.err;
   }
 }

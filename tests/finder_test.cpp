@@ -84,7 +84,10 @@ std::vector<GroupCase> GroupCases() {
   return {
       {"one", {kFamily[0]}, MakeDate(1993, 6, 10), 62},
       {"two", {kFamily[0], kFamily[1]}, MakeDate(1993, 6, 10), 120},
-      {"three across a leap day, one born on 29 February", {kFamily[4], kFamily[2], kFamily[0]}, MakeDate(2024, 1, 20), 90},
+      {"three across a leap day, one born on 29 February",
+       {kFamily[4], kFamily[2], kFamily[0]},
+       MakeDate(2024, 1, 20),
+       90},
       {"eight for a year", kFamily, MakeDate(2026, 12, 13), 366},
       {"one given twice", {kFamily[1], kFamily[1]}, MakeDate(2000, 2, 1), 40},
       {"a single day", {kFamily[0], kFamily[1], kFamily[2]}, MakeDate(1993, 6, 15), 1},
@@ -119,7 +122,8 @@ TEST(Finder, BestDaysAreTheClearDaysOfTheHighestMean) {
     const Group g(c.records, c.start, c.days);
     std::vector<DayByCharts> want = ByCharts(g);
     std::erase_if(want, [](const DayByCharts& d) { return d.anyone_critical; });
-    std::stable_sort(want.begin(), want.end(), [](const DayByCharts& a, const DayByCharts& b) { return a.mean > b.mean; });
+    std::stable_sort(want.begin(), want.end(),
+                     [](const DayByCharts& a, const DayByCharts& b) { return a.mean > b.mean; });
     for (size_t i = 1; i < want.size(); ++i) ties += want[i].mean == want[i - 1].mean ? 1 : 0;
     for (int top : {1, kFindTopDefault, 17, kFindTopMax}) {
       const Found best = FindDays(g.outlooks_of(), FindKind::kBest, top);

@@ -163,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
     Pictures, Gallery,
     ::testing::Values(Picture{"lines", DrawLines, nullptr}, Picture{"fills", DrawFills, nullptr},
                       Picture{"fonts_triplex_small", [](Graph& g) { DrawFonts(g, 1, 2); }, nullptr},
-                      Picture{"fonts_sans_gothic", [](Graph& g) { DrawFonts(g, 3, 4); }, nullptr}, Picture{"chart_texts", DrawChartTexts, nullptr},
-                      Picture{"text_misc", DrawTextMisc, nullptr},
+                      Picture{"fonts_sans_gothic", [](Graph& g) { DrawFonts(g, 3, 4); }, nullptr},
+                      Picture{"chart_texts", DrawChartTexts, nullptr}, Picture{"text_misc", DrawTextMisc, nullptr},
                       Picture{"day_panels", DrawDayPanels, nullptr}, Picture{"bar_labels", DrawBarLabels, nullptr},
                       Picture{"palette", DrawFills,
                               [](Graph& g) {

@@ -127,8 +127,8 @@ const std::vector<Use>& Uses() {
 }
 
 // Pairs a reader mixes up at small sizes, beyond the digits among themselves.
-const char* const kConfusable[] = {"8906", "sae", "il1I", "-+=", "ceo", "ij", "vy", "uv", "rn",
-                                   "OQ", "EF", "PR", "BR", "S5", "Z2", "G6"};
+const char* const kConfusable[] = {"8906", "sae", "il1I", "-+=", "ceo", "ij", "vy", "uv",
+                                   "rn",   "OQ",  "EF",   "PR",  "BR",  "S5", "Z2", "G6"};
 
 class Legibility : public GraphTest {
  protected:
@@ -173,7 +173,8 @@ TEST_F(Legibility, ConfusablePairsLookDifferent) {
           int distance = 0;
           EXPECT_FALSE(TooClose(sa, sb, distance))
               << use.where << " (font " << use.font << " size " << use.size << "): '" << a << "' and '" << b
-              << "' differ in only " << distance << " pixels" << Picture(sa) << "\n" << Picture(sb);
+              << "' differ in only " << distance << " pixels" << Picture(sa) << "\n"
+              << Picture(sb);
         }
     }
   }
@@ -187,11 +188,10 @@ struct Expected {
 };
 
 const Expected kSmallShapes[] = {
-    {'0', 1, 1}, {'1', 1, 0}, {'2', 1, 0}, {'3', 1, 0}, {'4', 1, 1}, {'5', 1, 0}, {'6', 1, 1},
-    {'7', 1, 0}, {'8', 1, 2}, {'9', 1, 1}, {'a', 1, 1}, {'b', 1, 1}, {'c', 1, 0}, {'d', 1, 1},
-    {'e', 1, 1}, {'g', 1, 1}, {'o', 1, 1}, {'p', 1, 1}, {'q', 1, 1}, {'s', 1, 0}, {'i', 2, 0},
-    {'j', 2, 0}, {'=', 2, 0}, {':', 2, 0}, {';', 2, 0}, {'!', 2, 0}, {'A', 1, 1}, {'B', 1, 2},
-    {'P', 1, 1}, {'R', 1, 1}, {'S', 1, 0}, {'-', 1, 0}, {'+', 1, 0}, {'"', 2, 0},
+    {'0', 1, 1}, {'1', 1, 0}, {'2', 1, 0}, {'3', 1, 0}, {'4', 1, 1}, {'5', 1, 0}, {'6', 1, 1}, {'7', 1, 0}, {'8', 1, 2},
+    {'9', 1, 1}, {'a', 1, 1}, {'b', 1, 1}, {'c', 1, 0}, {'d', 1, 1}, {'e', 1, 1}, {'g', 1, 1}, {'o', 1, 1}, {'p', 1, 1},
+    {'q', 1, 1}, {'s', 1, 0}, {'i', 2, 0}, {'j', 2, 0}, {'=', 2, 0}, {':', 2, 0}, {';', 2, 0}, {'!', 2, 0}, {'A', 1, 1},
+    {'B', 1, 2}, {'P', 1, 1}, {'R', 1, 1}, {'S', 1, 0}, {'-', 1, 0}, {'+', 1, 0}, {'"', 2, 0},
 };
 
 TEST_F(Legibility, SmallGlyphsKeepTheirCountersAndMarks) {

@@ -59,10 +59,8 @@ TEST(ChartStartup, ADamagedImageNamesItselfAndStopsTheRegistration) {
     BgiImage StartupImages::*slot;
     std::string line;
   } cases[] = {
-      {&StartupImages::driver, "EGA/VGA:Graphics driver damaged"},
-      {&StartupImages::gothic, "Gothic:Font damaged"},
-      {&StartupImages::sans_serif, "SansSerif:Font damaged"},
-      {&StartupImages::small, "Small:Font damaged"},
+      {&StartupImages::driver, "EGA/VGA:Graphics driver damaged"}, {&StartupImages::gothic, "Gothic:Font damaged"},
+      {&StartupImages::sans_serif, "SansSerif:Font damaged"},      {&StartupImages::small, "Small:Font damaged"},
       {&StartupImages::triplex, "Triplex:Font damaged"},
   };
   for (const Case& c : cases) {

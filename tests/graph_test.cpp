@@ -120,7 +120,7 @@ TEST(EgaColours, PaletteValuesGiveTheirRgb) {
   struct Case {
     uint8_t value;
     uint32_t rgb;
-  } cases[] = {{0, 0x000000}, {1, 0x0000AA}, {7, 0xAAAAAA}, {20, 0xAA5500},
+  } cases[] = {{0, 0x000000},  {1, 0x0000AA},  {7, 0xAAAAAA},  {20, 0xAA5500},
                {56, 0x555555}, {59, 0x55FFFF}, {62, 0xFFFF55}, {63, 0xFFFFFF}};
   for (const Case& c : cases) EXPECT_EQ(EgaToRgb(c.value), c.rgb) << int(c.value);
 }
@@ -194,7 +194,7 @@ TEST_F(GraphTest, SolidLinesIncludeBothEnds) {
   struct Case {
     int x1, y1, x2, y2, pixels;
   } cases[] = {{10, 20, 110, 20, 101}, {110, 20, 10, 20, 101}, {30, 5, 30, 45, 41},
-               {0, 0, 99, 99, 100},    {50, 60, 80, 70, 31},    {7, 7, 7, 7, 1}};
+               {0, 0, 99, 99, 100},    {50, 60, 80, 70, 31},   {7, 7, 7, 7, 1}};
   for (const Case& c : cases) {
     g.ClearDevice();
     g.SetColor(14);
@@ -233,7 +233,8 @@ TEST_F(GraphTest, RectanglesOutlineTheirCornersOnly) {
   g.SetColor(9);
   g.Rectangle(428, 208, 460, 218);
   EXPECT_EQ(CountColor(9), 2 * 33 + 2 * 9);
-  for (auto [x, y] : std::vector<std::pair<int, int>>{{428, 208}, {460, 208}, {428, 218}, {460, 218}, {444, 208}, {428, 213}})
+  for (auto [x, y] :
+       std::vector<std::pair<int, int>>{{428, 208}, {460, 208}, {428, 218}, {460, 218}, {444, 208}, {428, 213}})
     EXPECT_EQ(g.GetPixel(x, y), 9);
   EXPECT_EQ(g.GetPixel(444, 213), 0);
   // Thick: one pixel out and one in on every side.
@@ -291,7 +292,7 @@ TEST_F(GraphTest, LinesFarOffScreenAreClipped) {
 TEST_F(GraphTest, FarOffLinesKeepTheirSlopeAndPattern) {
   struct Case {
     int x1, y1, x2, y2;
-    int x, y;  // a pixel the line must light
+    int x, y;          // a pixel the line must light
     int off_x, off_y;  // a pixel it must not
   };
   const Case cases[] = {
@@ -413,7 +414,8 @@ TEST_F(GraphTest, FloodFillSeedsOnTheBorderOrOffScreenDoNothing) {
   g.SetColor(1);
   g.Rectangle(10, 10, 50, 50);
   g.SetFillStyle(1, 5);
-  for (auto [x, y] : std::vector<std::pair<int, int>>{{10, 10}, {30, 50}, {-1, 20}, {20, -1}, {640, 20}, {20, 350}, {-2147483647, 2147483647}}) {
+  for (auto [x, y] : std::vector<std::pair<int, int>>{
+           {10, 10}, {30, 50}, {-1, 20}, {20, -1}, {640, 20}, {20, 350}, {-2147483647, 2147483647}}) {
     g.FloodFill(x, y, 1);
     EXPECT_EQ(CountColor(5), 0) << x << "," << y;
   }

@@ -290,10 +290,14 @@ TEST_F(GraphTest, DayPanelTextsFitTheDayPanel) {
     int font, size;
     const char* text;
   } rows[] = {
-      {kTriplexFont, 1, "Wednesday"},           {kSmallFont, 5, "September 30, 1993"},
-      {kSmallFont, 5, "BioRhythm Chart for"},   {kSmallFont, 4, "Christopher J. Montgomery"},
-      {kSmallFont, 4, "Born Wednesday"},        {kSmallFont, 4, "September 30, 1960"},
-      {kSmallFont, 4, "Age in years = 100.11"}, {kSmallFont, 4, "Age in days = 36,500"},
+      {kTriplexFont, 1, "Wednesday"},
+      {kSmallFont, 5, "September 30, 1993"},
+      {kSmallFont, 5, "BioRhythm Chart for"},
+      {kSmallFont, 4, "Christopher J. Montgomery"},
+      {kSmallFont, 4, "Born Wednesday"},
+      {kSmallFont, 4, "September 30, 1960"},
+      {kSmallFont, 4, "Age in years = 100.11"},
+      {kSmallFont, 4, "Age in days = 36,500"},
       {kSmallFont, 4, "Astrological sign: Sagittarius"},
   };
   for (const Row& r : rows) {

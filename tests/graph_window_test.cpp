@@ -26,11 +26,11 @@ TEST(WindowKeys, KeysGiveTheirClassicCodes) {
     uint16_t mod;
     std::vector<int> codes;
   } cases[] = {
-      {SDLK_RETURN, 0, {13}},        {SDLK_KP_ENTER, 0, {13}},    {SDLK_ESCAPE, 0, {27}},
-      {SDLK_BACKSPACE, 0, {8}},      {SDLK_TAB, 0, {9}},          {SDLK_F1, 0, {0, 59}},
-      {SDLK_F10, 0, {0, 68}},        {SDLK_F12, 0, {0, 134}},     {SDLK_UP, 0, {0, 72}},
-      {SDLK_DELETE, 0, {0, 83}},     {SDLK_PAGEDOWN, 0, {0, 81}}, {SDLK_a, KMOD_LCTRL, {1}},
-      {SDLK_z, KMOD_RCTRL, {26}},    {SDLK_c, KMOD_LCTRL, {3}},   {SDLK_a, 0, {}},
+      {SDLK_RETURN, 0, {13}},         {SDLK_KP_ENTER, 0, {13}},    {SDLK_ESCAPE, 0, {27}},
+      {SDLK_BACKSPACE, 0, {8}},       {SDLK_TAB, 0, {9}},          {SDLK_F1, 0, {0, 59}},
+      {SDLK_F10, 0, {0, 68}},         {SDLK_F12, 0, {0, 134}},     {SDLK_UP, 0, {0, 72}},
+      {SDLK_DELETE, 0, {0, 83}},      {SDLK_PAGEDOWN, 0, {0, 81}}, {SDLK_a, KMOD_LCTRL, {1}},
+      {SDLK_z, KMOD_RCTRL, {26}},     {SDLK_c, KMOD_LCTRL, {3}},   {SDLK_a, 0, {}},
       {SDLK_LSHIFT, KMOD_LSHIFT, {}},
   };
   for (const Case& c : cases) {
@@ -119,7 +119,8 @@ TEST(WindowDetect, StartUpWithoutAScreenFailsWithAdvice) {
   StartupResult r = StartChartGraphics(g);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.failure, "Graphics init error: Graphics hardware not detected");
-  EXPECT_EQ(r.advice, "qvchart: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); try qvchart --snapshot chart.png");
+  EXPECT_EQ(r.advice,
+            "qvchart: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); try qvchart --snapshot chart.png");
   EXPECT_EQ(r.exit_code, 1);
 }
 

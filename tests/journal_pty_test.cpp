@@ -86,7 +86,7 @@ TEST_F(JournalPtyTest, TypedRatingsAreKeptAndTheTerminalIsPutBack) {
   ASSERT_EQ(Rows().size(), 1u);
   EXPECT_EQ(Rows()[0].substr(10), " 425");
   EXPECT_TRUE(run.ModesRestored());
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat((dir_ / "journal.sqlite").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   // Nothing of the day's chart was drawn.
@@ -146,7 +146,8 @@ TEST_F(JournalPtyTest, ScriptRefusalsKeepNothing) {
       {{"--rate", "1,1,1", "--date", "1960-05-04"}, 2, "lies before the birth date 1960-05-05"},
       {{"--rate", "1,1,1", "--date", "2026-13-01"}, 2, "is not a real date"},
       {{"--report", "--csv"}, 2, "cannot be used together"},
-      {{"--rate", "1,1,1", "--date", "2026-01-05", "--file", "nobody.cfg"}, 2,
+      {{"--rate", "1,1,1", "--date", "2026-01-05", "--file", "nobody.cfg"},
+       2,
        "qvjournal: no nobody.cfg in the current folder; run qvsetup first"},
   };
   for (const Case& c : cases) {
@@ -202,8 +203,9 @@ TEST_F(JournalPtyTest, ReportsFromAMonthOfDays) {
       << out_;
   EXPECT_NE(out_.find("Your mind ratings are all the same"), std::string::npos) << out_;
   EXPECT_EQ(Script({"--json"}), 0);
-  EXPECT_NE(out_.find("\"name\": \"intellectual\",\n      \"rating\": \"mind\",\n      \"days\": 31,\n      \"r\": null,"),
-            std::string::npos)
+  EXPECT_NE(
+      out_.find("\"name\": \"intellectual\",\n      \"rating\": \"mind\",\n      \"days\": 31,\n      \"r\": null,"),
+      std::string::npos)
       << out_;
   const std::string first = out_;
   EXPECT_EQ(Script({"--json"}), 0);

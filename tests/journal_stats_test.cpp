@@ -72,15 +72,20 @@ const Fixture kFixtures[] = {
     {"two_days", {10, -10}, {1, 5}, -1.0, 1.0, 0},
     {"strong_eight", {100, 80, 60, 40, 20, 0, -20, -40}, {5, 5, 4, 4, 3, 2, 2, 1}, 0.979827252087, 0.000396825397, 0},
     {"forty_days",
-     {0, 22, 43, 62, 78, 90, 97, 100, 97, 90, 78, 62, 43, 22, 0, -22, -43, -62, -78, -90,
-      -97, -100, -97, -90, -78, -62, -43, -22, 0, 22, 43, 62, 78, 90, 97, 100, 97, 90, 78, 62},
-     {3, 5, 5, 3, 3, 3, 4, 3, 4, 1, 5, 3, 4, 3, 3, 3, 4, 2, 2, 3, 1, 1, 3, 2, 1, 2, 2, 1, 1, 3, 4, 3, 2, 4, 4, 3, 4, 5, 3, 2},
-     0.514419577686, 0.000799, 0.0001},
+     {0,   22,   43,  62,  78,  90,  97,  100, 97, 90, 78, 62, 43, 22, 0,  -22, -43, -62, -78, -90,
+      -97, -100, -97, -90, -78, -62, -43, -22, 0,  22, 43, 62, 78, 90, 97, 100, 97,  90,  78,  62},
+     {3, 5, 5, 3, 3, 3, 4, 3, 4, 1, 5, 3, 4, 3, 3, 3, 4, 2, 2, 3,
+      1, 1, 3, 2, 1, 2, 2, 1, 1, 3, 4, 3, 2, 4, 4, 3, 4, 5, 3, 2},
+     0.514419577686,
+     0.000799,
+     0.0001},
     {"thirty_six_loose",
-     {0, 19, 37, 54, 69, 81, 91, 97, 100, 99, 95, 87, 76, 62, 46, 28, 10, -10, -28, -46, -62, -76, -87, -95, -99, -100,
-      -97, -91, -81, -69, -54, -37, -19, 0, 19, 37},
+     {0,   19,  37,  54,  69,  81,  91,  97,   100, 99,  95,  87,  76,  62,  46,  28, 10, -10,
+      -28, -46, -62, -76, -87, -95, -99, -100, -97, -91, -81, -69, -54, -37, -19, 0,  19, 37},
      {5, 1, 4, 2, 3, 3, 1, 3, 2, 5, 4, 3, 3, 2, 2, 3, 4, 3, 4, 3, 3, 5, 3, 2, 2, 3, 5, 2, 2, 4, 2, 2, 4, 4, 3, 4},
-     -0.042767322411, 0.804215, 0.002},
+     -0.042767322411,
+     0.804215,
+     0.002},
 };
 
 TEST(JournalStatistics, MatchTheIndependentTable) {
@@ -179,7 +184,7 @@ TEST(JournalReport, SentencesSayWhatTheFiguresShowAndDoNot) {
   for (int i = 0; i < 40; ++i) {
     percents.push_back((i * 37) % 201 - 100);
     up.push_back(1 + (percents.back() + 100) / 41);  // follows the cycle
-    down.push_back(6 - up.back());                     // against it
+    down.push_back(6 - up.back());                   // against it
     flat.push_back(4);
     noise.push_back(1 + (i * 7 + i / 3) % 5);
   }
@@ -215,7 +220,8 @@ TEST(JournalReport, JsonAndCsvHoldTheFiguresAndTheRows) {
       << json;
   EXPECT_NE(json.find("\"too_early\": false"), std::string::npos);
   const std::string csv = FormatJournalCsv({"Anna \"A\", Example", "1971-03-14"}, days);
-  EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), "name,birth,date,body,mood,mind,written,physical,emotional,intellectual\r\n");
+  EXPECT_EQ(csv.substr(0, csv.find('\n') + 1),
+            "name,birth,date,body,mood,mind,written,physical,emotional,intellectual\r\n");
   EXPECT_NE(csv.find("\"Anna \"\"A\"\", Example\",1971-03-14,2026-01-01,5,1,1,2026-01-01T20:00:00Z,-40,-40,-40\r\n"),
             std::string::npos)
       << csv;

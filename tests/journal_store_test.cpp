@@ -31,9 +31,7 @@ std::string ReadBytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Runs SQL on a file with SQLite itself; the first column of the first row.
 std::string Query(const fs::path& path, const std::string& sql) {
@@ -56,9 +54,8 @@ std::string Query(const fs::path& path, const std::string& sql) {
 class JournalStoreTest : public ::testing::Test {
  protected:
   JournalStoreTest() {
-    dir_ = fs::temp_directory_path() /
-           ("qvjournal_store_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("qvjournal_store_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     path_ = dir_ / kJournalFileName;
@@ -122,7 +119,7 @@ TEST_F(JournalStoreTest, BothStoresKeepTheSameRules) {
 TEST_F(JournalStoreTest, ANewFileIsPrivateVersionedAndMarkedAsAJournal) {
   ::umask(022);
   ASSERT_TRUE(Open()) << error_;
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(path_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(Query(path_, "PRAGMA user_version"), std::to_string(kJournalSchemaVersion));
@@ -148,7 +145,10 @@ TEST_F(JournalStoreTest, FilesThatAreNoJournalAreRefusedAndLeftAsTheyWere) {
   };
   const Case cases[] = {
       {"text", [](const fs::path& p) { WriteBytes(p, "my diary, not a database\n"); }, "not an SQLite database"},
-      {"record", [](const fs::path& p) { WriteBytes(p, std::string(1, '\x14') + "05051960xSample Name" + std::string(15, '\0')); },
+      {"record",
+       [](const fs::path& p) {
+         WriteBytes(p, std::string(1, '\x14') + "05051960xSample Name" + std::string(15, '\0'));
+       },
        "not an SQLite database"},
       {"another_programs_database",
        [](const fs::path& p) { Query(p, "CREATE TABLE notes (t TEXT); INSERT INTO notes VALUES ('mine');"); },
@@ -222,8 +222,9 @@ TEST_F(JournalStoreTest, AReadOnlyFileIsReadButNotWritten) {
       char day[16];
       std::snprintf(day, sizeof day, "2026-%02d-%02d", 1 + (d - 1) / 28, 1 + (d - 1) % 28);
       sql += "INSERT INTO days VALUES ('Sample Name', '1960-05-05', '" + std::string(day) + "', " +
-             std::to_string(rating) + ", " + std::to_string(rating) + ", " + std::to_string(rating) +
-             ", 'g" + std::to_string(generation) + "') ON CONFLICT (name, birth, day) DO UPDATE SET body = "
+             std::to_string(rating) + ", " + std::to_string(rating) + ", " + std::to_string(rating) + ", 'g" +
+             std::to_string(generation) +
+             "') ON CONFLICT (name, birth, day) DO UPDATE SET body = "
              "excluded.body, mood = excluded.mood, mind = excluded.mind, written = excluded.written;";
     }
     sql += "COMMIT;";

@@ -12,11 +12,11 @@
 
 #include "journal/journal.h"
 #include "journal/options.h"
-#include "platform/console/console.h"
 #include "platform/clock/virtual_clock.h"
-#include "platform/sound/recording_speaker.h"
-#include "platform/keyboard/scripted_keyboard.h"
+#include "platform/console/console.h"
 #include "platform/journal/memory_journal_store.h"
+#include "platform/keyboard/scripted_keyboard.h"
+#include "platform/sound/recording_speaker.h"
 #include "tests/console_test_util.h"
 
 namespace qv {
@@ -118,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"mood_letter", {"3", "x"}, 18, 142, "One digit is needed, (1 - 5)....   Please redo..."},
                       Refused{"mood_blank", {"3", " "}, 18, 142, "One digit is needed, (1 - 5)....   Please redo..."},
                       Refused{"mind_empty", {"3", "3", ""}, 20, 140, "Nothing was typed in, please redo..."},
-                      Refused{"mind_nine", {"3", "3", "9"}, 20, 142, "One digit is needed, (1 - 5)....   Please redo..."}),
+                      Refused{
+                          "mind_nine", {"3", "3", "9"}, 20, 142, "One digit is needed, (1 - 5)....   Please redo..."}),
     [](const ::testing::TestParamInfo<Refused>& p) { return std::string(p.param.name); });
 
 TEST_F(JournalFormTest, RefusedFirstThenAcceptedKeepsOnlyTheAcceptedRatings) {
@@ -141,7 +142,8 @@ TEST_F(JournalFormTest, ADayRatedAgainIsSaidAndReplaced) {
    public:
     Watch(Console& c, bool& seen) : c_(c), seen_(seen) {}
     void Elapse(int) override {
-      seen_ = seen_ || c_.RowText(23).find("This day was rated before; the new rating replaces the old one.") != std::string::npos;
+      seen_ = seen_ || c_.RowText(23).find("This day was rated before; the new rating replaces the old one.") !=
+                           std::string::npos;
     }
     Console& c_;
     bool& seen_;
@@ -221,11 +223,16 @@ TEST(JournalRatings, CommandLineRatings) {
     std::optional<std::array<int, 3>> ratings;
   };
   const Case cases[] = {
-      {"1,2,3", std::array<int, 3>{1, 2, 3}}, {"5,5,5", std::array<int, 3>{5, 5, 5}},
-      {"0,2,3", std::nullopt},                {"1,2,6", std::nullopt},
-      {"1,2", std::nullopt},                  {"1,2,3,4", std::nullopt},
-      {"1;2;3", std::nullopt},                {"12,3,4", std::nullopt},
-      {"", std::nullopt},                     {"a,b,c", std::nullopt},
+      {"1,2,3", std::array<int, 3>{1, 2, 3}},
+      {"5,5,5", std::array<int, 3>{5, 5, 5}},
+      {"0,2,3", std::nullopt},
+      {"1,2,6", std::nullopt},
+      {"1,2", std::nullopt},
+      {"1,2,3,4", std::nullopt},
+      {"1;2;3", std::nullopt},
+      {"12,3,4", std::nullopt},
+      {"", std::nullopt},
+      {"a,b,c", std::nullopt},
       {" 1,2,3", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseRatings(c.text), c.ratings) << c.text;

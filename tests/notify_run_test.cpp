@@ -26,12 +26,15 @@ Captured Notify(RecordingNotifier& notifier, const Date& day, int* asked, bool m
   size_t size = 0;
   std::FILE* err = open_memstream(&text, &size);
   Captured c;
-  c.code = RunNotify(record, day, [&](std::string* error) -> Notifier* {
-    ++*asked;
-    if (module_there) return &notifier;
-    *error = "qv-notify.so: cannot open shared object file";
-    return nullptr;
-  }, err);
+  c.code = RunNotify(
+      record, day,
+      [&](std::string* error) -> Notifier* {
+        ++*asked;
+        if (module_there) return &notifier;
+        *error = "qv-notify.so: cannot open shared object file";
+        return nullptr;
+      },
+      err);
   std::fclose(err);
   c.err.assign(text, size);
   std::free(text);

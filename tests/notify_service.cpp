@@ -44,10 +44,14 @@ void Record(GVariant* params) {
   gint32 timeout = 0;
   GVariant* actions = nullptr;
   GVariant* hints = nullptr;
-  g_variant_get(params, "(&su&s&s&s@as@a{sv}i)", &app, &replaces, &icon, &summary, &body, &actions, &hints,
-                &timeout);
-  nlohmann::json line = {{"app_name", app}, {"replaces_id", replaces}, {"app_icon", icon}, {"summary", summary},
-                         {"body", body},    {"actions", g_variant_n_children(actions)}, {"expire_timeout", timeout}};
+  g_variant_get(params, "(&su&s&s&s@as@a{sv}i)", &app, &replaces, &icon, &summary, &body, &actions, &hints, &timeout);
+  nlohmann::json line = {{"app_name", app},
+                         {"replaces_id", replaces},
+                         {"app_icon", icon},
+                         {"summary", summary},
+                         {"body", body},
+                         {"actions", g_variant_n_children(actions)},
+                         {"expire_timeout", timeout}};
   GVariantIter it;
   const gchar* key = nullptr;
   GVariant* value = nullptr;

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "chart/core/calendar.h"
 #include "chart/core/compute.h"
@@ -40,8 +40,9 @@ TEST(Outlook, EachDayIsThatDaysChart) {
     Date start;
     int days;
   };
-  for (const Case& c : {Case{"05051960xSample Name", kJune10, 400}, Case{"02291964xLeap", MakeDate(1999, 12, 1), 800},
-                        Case{"01011993xNew", MakeDate(1993, 1, 2), 366}, Case{"12311899xOld", MakeDate(1900, 2, 20), 20}}) {
+  for (const Case& c :
+       {Case{"05051960xSample Name", kJune10, 400}, Case{"02291964xLeap", MakeDate(1999, 12, 1), 800},
+        Case{"01011993xNew", MakeDate(1993, 1, 2), 366}, Case{"12311899xOld", MakeDate(1900, 2, 20), 20}}) {
     const Outlook o = ComputeOutlook(Chart(c.record, c.start), c.days);
     ASSERT_EQ(o.days.size(), static_cast<size_t>(c.days));
     for (int i = 0; i < c.days; ++i) {
@@ -49,7 +50,8 @@ TEST(Outlook, EachDayIsThatDaysChart) {
       const Date date = AddDays(c.start, i);
       ASSERT_EQ(day.date, date) << c.record << " day " << i;
       const ChartData that_day = Chart(c.record, date);
-      ASSERT_EQ(day.days_alive, that_day.day.days_alive) << c.record << " " << date.year << "-" << date.month << "-" << date.day;
+      ASSERT_EQ(day.days_alive, that_day.day.days_alive)
+          << c.record << " " << date.year << "-" << date.month << "-" << date.day;
       ASSERT_EQ(day.rhythms.percent, that_day.rhythms.percent);
       ASSERT_EQ(day.rhythms.code, that_day.rhythms.code);
       int critical = 0;
@@ -83,8 +85,8 @@ TEST(Outlook, NextTripleCriticalDay) {
     int32_t days_alive;
     int32_t ahead;
   };
-  for (const Case& c : {Case{12089, 5747}, Case{0, 0}, Case{1, 7209}, Case{7210, 0}, Case{7211, 643},
-                        Case{20609, 643}, Case{21252 + 7854, 0}, Case{21252 * 3 + 18481, 2127}}) {
+  for (const Case& c : {Case{12089, 5747}, Case{0, 0}, Case{1, 7209}, Case{7210, 0}, Case{7211, 643}, Case{20609, 643},
+                        Case{21252 + 7854, 0}, Case{21252 * 3 + 18481, 2127}}) {
     const std::optional<OutlookDay> next = NextTripleCritical(kJune10, c.days_alive);
     ASSERT_TRUE(next) << c.days_alive;
     EXPECT_EQ(next->days_alive - c.days_alive, c.ahead) << c.days_alive;
@@ -261,9 +263,8 @@ TEST(OutlookReport, CalendarEntriesKeepTheirUidAcrossRanges) {
 
 // ---- groups -------------------------------------------------------------------
 
-const char* const kGroup[] = {"05051960xSample Name", "03141971xAnna Example", "11231985xBob Example",
-                              "07041980xCleo",        "02291988xDan",          "12311950xEve Grand",
-                              "01011979xFinn",        "09091975xGus"};
+const char* const kGroup[] = {"05051960xSample Name", "03141971xAnna Example", "11231985xBob Example", "07041980xCleo",
+                              "02291988xDan",         "12311950xEve Grand",    "01011979xFinn",        "09091975xGus"};
 
 Outlooks GroupOf(size_t n, const Date& start, int days) {
   std::vector<ChartData> others;
@@ -306,7 +307,8 @@ TEST(GroupReport, JsonOfEveryone) {
       EXPECT_EQ(pair["names"][1], std::string(kGroup[b - 1]).substr(9));
     }
     EXPECT_EQ(pairs.size(), n * (n - 1) / 2);
-    EXPECT_EQ(j["in_step"], nlohmann::json::parse(R"({"physical": 22, "emotional": 21, "intellectual": 70, "mean": 38})"));
+    EXPECT_EQ(j["in_step"],
+              nlohmann::json::parse(R"({"physical": 22, "emotional": 21, "intellectual": 70, "mean": 38})"));
   }
   const Outlooks two = GroupOf(2, kJune10, 20);
   const auto j = nlohmann::json::parse(FormatOutlookJson(two.All()));

@@ -33,7 +33,7 @@ struct DiffCase {
   std::vector<RowRun> runs;
   uint16_t recoloured;
   bool pixels_changed;
-  int row;        // a row to check the columns of (-1: none)
+  int row;  // a row to check the columns of (-1: none)
   int x0, x1;
 };
 
@@ -67,16 +67,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DiffCase{"Nothing", [](Scene&) {}, {}, 0, false, -1, 0, 0},
         DiffCase{"OnePixel", [](Scene& s) { s.Set(300, 200, 4); }, {{200, 201}}, 0, true, 200, 300, 300},
-        DiffCase{"TwoPixelsOnARow", [](Scene& s) { s.Set(10, 5, 4); s.Set(600, 5, 4); }, {{5, 6}}, 0, true, 5, 10, 600},
+        DiffCase{"TwoPixelsOnARow",
+                 [](Scene& s) {
+                   s.Set(10, 5, 4);
+                   s.Set(600, 5, 4);
+                 },
+                 {{5, 6}},
+                 0,
+                 true,
+                 5,
+                 10,
+                 600},
         DiffCase{"TwoRowsApart",
-                 [](Scene& s) { s.Set(0, 0, 2); s.Set(639, 349, 2); }, {{0, 1}, {349, 350}}, 0, true, 349, 639, 639},
+                 [](Scene& s) {
+                   s.Set(0, 0, 2);
+                   s.Set(639, 349, 2);
+                 },
+                 {{0, 1}, {349, 350}},
+                 0,
+                 true,
+                 349,
+                 639,
+                 639},
         // The pulse: only the palette entry of the heading's colour changes,
         // and only the rows that hold it are shown again, only its columns.
         DiffCase{"PaletteOnly", [](Scene& s) { s.palette[14] = 0x07; }, {{20, 30}}, 1u << 14, false, 25, 100, 199},
         DiffCase{"PaletteOfAnUnusedColour", [](Scene& s) { s.palette[9] = 0x3F; }, {}, 1u << 9, false, -1, 0, 0},
         DiffCase{"PixelAndPalette",
-                 [](Scene& s) { s.palette[14] = 0x07; s.Set(5, 100, 3); }, {{20, 30}, {100, 101}}, 1u << 14, true,
-                 100, 5, 5}),
+                 [](Scene& s) {
+                   s.palette[14] = 0x07;
+                   s.Set(5, 100, 3);
+                 },
+                 {{20, 30}, {100, 101}},
+                 1u << 14,
+                 true,
+                 100,
+                 5,
+                 5}),
     [](const ::testing::TestParamInfo<DiffCase>& p) { return p.param.name; });
 
 TEST(PageDiff, ForgetShowsEverythingAgain) {
@@ -101,12 +128,12 @@ struct FitCase {
 
 TEST(PictureFit, LargestCentredFourByThree) {
   const FitCase cases[] = {
-      {640, 480, {0, 0, 640, 480}},       // exactly 4:3
-      {1920, 1080, {240, 0, 1440, 1080}}, // wide: as high as the room
-      {390, 844, {0, 276, 390, 292}},     // a phone upright: as wide as the room
+      {640, 480, {0, 0, 640, 480}},        // exactly 4:3
+      {1920, 1080, {240, 0, 1440, 1080}},  // wide: as high as the room
+      {390, 844, {0, 276, 390, 292}},      // a phone upright: as wide as the room
       {1000, 750, {0, 0, 1000, 750}},
-      {5, 3, {0, 0, 4, 3}},               // wider than 4:3 by a little
-      {0, 0, {0, 0, 1, 1}},               // no room: still a pixel
+      {5, 3, {0, 0, 4, 3}},  // wider than 4:3 by a little
+      {0, 0, {0, 0, 1, 1}},  // no room: still a pixel
   };
   for (const FitCase& c : cases) {
     EXPECT_EQ(FitFourByThree(c.room_w, c.room_h), c.box) << c.room_w << " x " << c.room_h;

@@ -13,8 +13,8 @@
 #include "common/record.h"
 #include "console_test_util.h"
 #include "platform/console/console.h"
-#include "platform/program/control.h"
 #include "platform/keyboard/scripted_keyboard.h"
+#include "platform/program/control.h"
 #include "web/page_logic.h"
 
 namespace qv {
@@ -37,10 +37,10 @@ TEST(PageKeys, GiveTheCodesTheWindowGives) {
       {"a", false, false, {'a'}},
       {"A", false, false, {'A'}},
       {" ", false, false, {' '}},
-      {"\xC3\xA9", false, false, {0x82}},   // é
-      {"\xC3\x91", false, false, {0xA5}},   // Ñ
+      {"\xC3\xA9", false, false, {0x82}},     // é
+      {"\xC3\x91", false, false, {0xA5}},     // Ñ
       {"\xE2\x82\xAC", false, false, {'?'}},  // € is not in code page 437
-      {"@", true, true, {'@'}},             // AltGr is Ctrl and Alt
+      {"@", true, true, {'@'}},               // AltGr is Ctrl and Alt
       {"Enter", false, false, {13}},
       {"Escape", false, false, {27}},
       {"Backspace", false, false, {8}},
@@ -103,9 +103,8 @@ TEST(PageBase64, FollowsTheUrlSafeAlphabetWithoutPadding) {
     std::string bytes;
     std::string text;
   };
-  for (const Case& c : {Case{"", ""}, Case{"f", "Zg"}, Case{"fo", "Zm8"}, Case{"foo", "Zm9v"},
-                        Case{"foob", "Zm9vYg"}, Case{"fooba", "Zm9vYmE"}, Case{"foobar", "Zm9vYmFy"},
-                        Case{"\xFB\xFF", "-_8"}}) {
+  for (const Case& c : {Case{"", ""}, Case{"f", "Zg"}, Case{"fo", "Zm8"}, Case{"foo", "Zm9v"}, Case{"foob", "Zm9vYg"},
+                        Case{"fooba", "Zm9vYmE"}, Case{"foobar", "Zm9vYmFy"}, Case{"\xFB\xFF", "-_8"}}) {
     EXPECT_EQ(ToBase64Url(c.bytes), c.text);
     EXPECT_EQ(FromBase64Url(c.text), c.bytes) << c.text;
   }
@@ -129,8 +128,9 @@ TEST(PageRecords, AreReadAsTheChartReadsTheFile) {
   EXPECT_EQ(r.name, "Sample Name");
   EXPECT_EQ(r.born, "05/05/1960");
   EXPECT_EQ(r.bytes, sample);
-  EXPECT_EQ(PageRecordJson(r),
-            R"({"name":"Sample Name","born":"05/05/1960","record":"FDA1MDUxOTYweFNhbXBsZSBOYW1lAAAAAAAAAAAAAAAAAAAA"})");
+  EXPECT_EQ(
+      PageRecordJson(r),
+      R"({"name":"Sample Name","born":"05/05/1960","record":"FDA1MDUxOTYweFNhbXBsZSBOYW1lAAAAAAAAAAAAAAAAAAAA"})");
 
   // The last whole record counts, kept byte for byte (what follows the text too).
   std::string second = RecordFileImage("12311999x\x82mile \"Q\"");
@@ -142,8 +142,8 @@ TEST(PageRecords, AreReadAsTheChartReadsTheFile) {
   EXPECT_EQ(r.born, "12/31/1999");
   EXPECT_NE(PageRecordJson(r).find("\"name\":\"\xC3\xA9mile \\\"Q\\\"\""), std::string::npos) << PageRecordJson(r);
 
-  for (const std::string& bad : {std::string(), sample.substr(0, 35), sample + "x",
-                                  RecordFileImage("ab051960xSample Name")}) {
+  for (const std::string& bad :
+       {std::string(), sample.substr(0, 35), sample + "x", RecordFileImage("ab051960xSample Name")}) {
     r = ReadPageRecord(bad);
     EXPECT_NE(r.error, "") << bad.size() << " bytes";
     EXPECT_EQ(PageRecordJson(r).rfind("{\"error\":", 0), 0u);
@@ -165,9 +165,9 @@ TEST(PageRecords, NextCriticalDayFromTheAddresssDateOrToday) {
       {sample, "2026-12-16", "Next critical day: tomorrow, Thursday, 2026-12-17 (emotional)"},
       {sample, "2027-05-06", "Critical day today (physical, emotional)"},
       {sample, "2026-13-01", "Next critical day: Thursday, 2026-12-17 (emotional)"},
-      {sample + sample.substr(0, 10), "", ""},                         // not whole records
-      {RecordFileImage("06111993xLater"), "1993-06-10", ""},          // born after the day
-      {RecordFileImage("05x51960xBroken"), "", ""},                   // no birth date
+      {sample + sample.substr(0, 10), "", ""},                // not whole records
+      {RecordFileImage("06111993xLater"), "1993-06-10", ""},  // born after the day
+      {RecordFileImage("05x51960xBroken"), "", ""},           // no birth date
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NextCriticalOfRecord(c.record, c.date, today), c.text) << c.date;
@@ -183,12 +183,12 @@ TEST(PageOptions, AreCheckedAsTheCommandLineIs) {
     bool ok;
     int outlook_days;
   };
-  for (const Case& c : {Case{"", false, "", true, 0}, Case{"1993-06-10", false, "", true, 0},
-                        Case{"", true, "", true, 31}, Case{"", true, "7", true, 7}, Case{"", true, "62", true, 62},
-                        Case{"9999-12-01", true, "31", true, 31}, Case{"1993-02-30", false, "", false, 0},
-                        Case{"10-06-1993", false, "", false, 0}, Case{"", false, "14", false, 0},
-                        Case{"", true, "6", false, 0}, Case{"", true, "63", false, 0}, Case{"", true, "1x", false, 0},
-                        Case{"", true, "000031", false, 0}, Case{"9999-12-20", true, "", false, 0}}) {
+  for (const Case& c :
+       {Case{"", false, "", true, 0}, Case{"1993-06-10", false, "", true, 0}, Case{"", true, "", true, 31},
+        Case{"", true, "7", true, 7}, Case{"", true, "62", true, 62}, Case{"9999-12-01", true, "31", true, 31},
+        Case{"1993-02-30", false, "", false, 0}, Case{"10-06-1993", false, "", false, 0},
+        Case{"", false, "14", false, 0}, Case{"", true, "6", false, 0}, Case{"", true, "63", false, 0},
+        Case{"", true, "1x", false, 0}, Case{"", true, "000031", false, 0}, Case{"9999-12-20", true, "", false, 0}}) {
     const PageOptions o = CheckPageOptions({.date = c.date, .outlook = c.outlook, .days = c.days}, today);
     EXPECT_EQ(o.error.empty(), c.ok) << c.date << " " << c.outlook << " " << c.days << ": " << o.error;
     if (c.ok) {
@@ -291,18 +291,18 @@ TEST(PageTyping, KeysAreTheChangeOfTheField) {
   };
   const Case cases[] = {
       {"", "Z", {'Z'}, false},
-      {"Z", "Zo", {'o'}, false},                          // a word composed letter by letter
+      {"Z", "Zo", {'o'}, false},  // a word composed letter by letter
       {"Zo", "Zoe", {'e'}, false},
-      {"Zoe", "Zoe", {}, false},                          // the word committed as it stood
+      {"Zoe", "Zoe", {}, false},  // the word committed as it stood
       {"Zoe", "Zoe ", {' '}, false},
-      {"teh", "the ", {8, 8, 'h', 'e', ' '}, false},      // corrected
-      {"Zoe A", "Zoe ", {8}, false},                      // Backspace
-      {"Zoe Ann", "Zoe Ann\n", {13}, true},               // a line break typed as text is Enter
+      {"teh", "the ", {8, 8, 'h', 'e', ' '}, false},  // corrected
+      {"Zoe A", "Zoe ", {8}, false},                  // Backspace
+      {"Zoe Ann", "Zoe Ann\n", {13}, true},           // a line break typed as text is Enter
       {"05", "05\r\n", {13}, true},
       {"ab", "ab\ncd", {13, 'c', 'd'}, true},
       {"", "\xc3\x89mile", {0x90, 'm', 'i', 'l', 'e'}, false},  // code page 437's capital E acute
-      {"\xc3\x89", "\xc3\x88", {8, '?'}, false},  // a character the code page lacks
-      {"\xc3\xa9", "\xc3\xa8", {8, 0x8A}, false},  // one two-byte character for another
+      {"\xc3\x89", "\xc3\x88", {8, '?'}, false},                // a character the code page lacks
+      {"\xc3\xa9", "\xc3\xa8", {8, 0x8A}, false},               // one two-byte character for another
       {"x", "", {8}, false},
   };
   for (const Case& c : cases) {

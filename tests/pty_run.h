@@ -19,8 +19,8 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,17 +35,17 @@ namespace qv {
 struct PtyOptions {
   unsigned short cols = 80;
   unsigned short rows = 25;
-  unsigned short width_px = 0;   // the terminal's size in pixels, 0 for untold
+  unsigned short width_px = 0;  // the terminal's size in pixels, 0 for untold
   unsigned short height_px = 0;
-  bool stdin_closed = false;                                      // input from /dev/null
-  std::optional<std::string> stdin_text;                          // input from a pipe holding this
+  bool stdin_closed = false;              // input from /dev/null
+  std::optional<std::string> stdin_text;  // input from a pipe holding this
   const char* term = "xterm-256color";
   const char* locale = "C.UTF-8";
   // Run as a job of its own under a stand-in shell, as a shell with job
   // control runs it, so that it can be stopped (SIGTSTP) and continued.
   bool as_job = false;
-  std::vector<std::string> args;                                  // after the program name
-  std::vector<std::pair<std::string, std::string>> env;           // set in the child
+  std::vector<std::string> args;                         // after the program name
+  std::vector<std::pair<std::string, std::string>> env;  // set in the child
   std::vector<std::string> unset = {"DISPLAY", "WAYLAND_DISPLAY", "COLORTERM"};
   // Given each piece of output, gives what the terminal answers (may be
   // empty). Answers are written back as the terminal's input.

@@ -22,8 +22,7 @@ int TextLines(const Reading& r) {
 }
 
 TEST(Reading, LineCountsPerCode) {
-  const std::set<std::string> four = {"PPP", "PPM", "PMP", "PMM", "CPP", "CCP",
-                                      "CCC", "CMP", "CMM", "MPP", "MMM"};
+  const std::set<std::string> four = {"PPP", "PPM", "PMP", "PMM", "CPP", "CCP", "CCC", "CMP", "CMM", "MPP", "MMM"};
   const std::set<std::string> six = {"CPM", "CMC", "MPC", "MCM", "MMP"};
   for (const char* code : kCodes) {
     const Reading r = ChooseReading(code);

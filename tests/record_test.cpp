@@ -33,21 +33,18 @@ TEST_P(ConvertFieldTest, GivesValueOrFails) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, ConvertFieldTest,
-    ::testing::Values(ConvertCase{"05", 5}, ConvertCase{" 5", 5}, ConvertCase{"+5", 5},
-                      ConvertCase{"$C", 12}, ConvertCase{"$c", 12}, ConvertCase{"-5", -5},
-                      ConvertCase{"-$C", -12}, ConvertCase{"  +$1F", 31}, ConvertCase{"1960", 1960},
-                      ConvertCase{"0000", 0}, ConvertCase{"9999", 9999}, ConvertCase{"$FFF", 4095},
-                      ConvertCase{"-999", -999}, ConvertCase{"-32768", INT16_MIN},
+    ::testing::Values(ConvertCase{"05", 5}, ConvertCase{" 5", 5}, ConvertCase{"+5", 5}, ConvertCase{"$C", 12},
+                      ConvertCase{"$c", 12}, ConvertCase{"-5", -5}, ConvertCase{"-$C", -12}, ConvertCase{"  +$1F", 31},
+                      ConvertCase{"1960", 1960}, ConvertCase{"0000", 0}, ConvertCase{"9999", 9999},
+                      ConvertCase{"$FFF", 4095}, ConvertCase{"-999", -999}, ConvertCase{"-32768", INT16_MIN},
                       ConvertCase{"32767", INT16_MAX},
                       // failures
-                      ConvertCase{"5 ", std::nullopt}, ConvertCase{"5x", std::nullopt},
-                      ConvertCase{"", std::nullopt}, ConvertCase{"  ", std::nullopt},
-                      ConvertCase{"+", std::nullopt}, ConvertCase{"-", std::nullopt},
-                      ConvertCase{"$", std::nullopt}, ConvertCase{"+$", std::nullopt},
-                      ConvertCase{"$G", std::nullopt}, ConvertCase{"1A", std::nullopt},
-                      ConvertCase{"--5", std::nullopt}, ConvertCase{"\t5", std::nullopt},
-                      ConvertCase{"5-", std::nullopt}, ConvertCase{"32768", std::nullopt},
-                      ConvertCase{"99999999999999999999", std::nullopt}));
+                      ConvertCase{"5 ", std::nullopt}, ConvertCase{"5x", std::nullopt}, ConvertCase{"", std::nullopt},
+                      ConvertCase{"  ", std::nullopt}, ConvertCase{"+", std::nullopt}, ConvertCase{"-", std::nullopt},
+                      ConvertCase{"$", std::nullopt}, ConvertCase{"+$", std::nullopt}, ConvertCase{"$G", std::nullopt},
+                      ConvertCase{"1A", std::nullopt}, ConvertCase{"--5", std::nullopt},
+                      ConvertCase{"\t5", std::nullopt}, ConvertCase{"5-", std::nullopt},
+                      ConvertCase{"32768", std::nullopt}, ConvertCase{"99999999999999999999", std::nullopt}));
 
 TEST(SplitBirthRecord, SampleRecord) {
   const auto p = SplitBirthRecord("05051960xSample Name");

@@ -91,18 +91,17 @@ TEST_P(RhythmDays, PositionsPercentagesAndCode) {
   EXPECT_EQ(r.code, c.code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Days, RhythmDays,
-    ::testing::Values(DaysCase{0, {0, 0, 0}, {0, 0, 0}, "CCC"},
-                      DaysCase{21252, {0, 0, 0}, {0, 0, 0}, "CCC"},
-                      DaysCase{1, {1, 1, 1}, {20, 14, 13}, "PPP"},
-                      DaysCase{11, {11, 11, 11}, {0, 43, 63}, "CPP"},
-                      DaysCase{17, {17, 17, 17}, {-100, -43, -13}, "MMM"},
-                      DaysCase{24, {1, 24, 24}, {20, -57, -100}, "PMM"},
-                      DaysCase{25, {2, 25, 25}, {40, -43, -100}, "PMM"},
-                      DaysCase{12089, {14, 21, 11}, {-50, -100, 63}, "MMP"},
-                      DaysCase{12345, {17, 25, 3}, {-100, -43, 38}, "MMP"},
-                      DaysCase{70000, {11, 0, 7}, {0, 0, 88}, "CCP"}));
+INSTANTIATE_TEST_SUITE_P(Days, RhythmDays,
+                         ::testing::Values(DaysCase{0, {0, 0, 0}, {0, 0, 0}, "CCC"},
+                                           DaysCase{21252, {0, 0, 0}, {0, 0, 0}, "CCC"},
+                                           DaysCase{1, {1, 1, 1}, {20, 14, 13}, "PPP"},
+                                           DaysCase{11, {11, 11, 11}, {0, 43, 63}, "CPP"},
+                                           DaysCase{17, {17, 17, 17}, {-100, -43, -13}, "MMM"},
+                                           DaysCase{24, {1, 24, 24}, {20, -57, -100}, "PMM"},
+                                           DaysCase{25, {2, 25, 25}, {40, -43, -100}, "PMM"},
+                                           DaysCase{12089, {14, 21, 11}, {-50, -100, 63}, "MMP"},
+                                           DaysCase{12345, {17, 25, 3}, {-100, -43, 38}, "MMP"},
+                                           DaysCase{70000, {11, 0, 7}, {0, 0, 88}, "CCP"}));
 
 TEST(Rhythm, AllTwentySevenCodesOccurInOnePeriod) {
   std::set<std::string> codes;

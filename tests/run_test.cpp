@@ -12,8 +12,8 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <span>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,15 +24,15 @@
 #include "chart/run/run.h"
 #include "chart/run/snapshot.h"
 #include "common/record.h"
-#include "platform/console/console.h"
-#include "platform/graphics/graph.h"
 #include "platform/clock/virtual_clock.h"
-#include "platform/sound/recording_speaker.h"
-#include "platform/keyboard/scripted_keyboard.h"
-#include "platform/files/memory_record.h"
-#include "platform/program/control.h"
+#include "platform/console/console.h"
 #include "platform/files/files.h"
+#include "platform/files/memory_record.h"
+#include "platform/graphics/graph.h"
 #include "platform/graphics/headless_display.h"
+#include "platform/keyboard/scripted_keyboard.h"
+#include "platform/program/control.h"
+#include "platform/sound/recording_speaker.h"
 #include "support/scratch_dir.h"
 
 namespace qv {
@@ -72,10 +72,18 @@ class ChartRun : public ::testing::Test {
   }
   int Run(int adapter = kVGA, std::string snapshot = {}, bool text_chart = false) {
     display_.SetDetect(adapter);
-    ChartDevices d{.console = &console_, .keys = &keys_, .clock = &clock_, .speaker = &speaker_, .graph = &graph_,
-                   .record = source_, .control = &control_,
+    ChartDevices d{.console = &console_,
+                   .keys = &keys_,
+                   .clock = &clock_,
+                   .speaker = &speaker_,
+                   .graph = &graph_,
+                   .record = source_,
+                   .control = &control_,
                    .snapshot = snapshot.empty() ? nullptr : PngSnapshot(std::move(snapshot), stderr),
-                   .outlook_days = outlook_days_, .compare = compare_, .palette = palette_, .shown = shown_,
+                   .outlook_days = outlook_days_,
+                   .compare = compare_,
+                   .palette = palette_,
+                   .shown = shown_,
                    .text_chart = text_chart};
     return RunChart(d);
   }
@@ -148,8 +156,7 @@ TEST_F(ChartRun, WrongVideoPulsesOnAnEmptyScreenThenExplains) {
   EXPECT_EQ(Run(/*CGA*/ 1), 0);
   EXPECT_TRUE(speaker_.Calls().empty());  // no chart, no fanfare
   EXPECT_EQ(console_.RowText(2).substr(0, 59), "QVCHART.EXE requires either a VGA or EGA graphics driver...");
-  EXPECT_EQ(console_.RowText(3).substr(0, 64),
-            "Please use the correct Quorvale program for your video driver...");
+  EXPECT_EQ(console_.RowText(3).substr(0, 64), "Please use the correct Quorvale program for your video driver...");
   EXPECT_EQ(console_.WhereY(), 4);
 }
 
@@ -177,17 +184,17 @@ TEST_P(ChartRunFailure, WritesItsLineAndEndsWithItsCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChartRunFailure,
-    ::testing::Values(
-        FailureCase{"NoGraphicsHardware", RecordFileImage("05051960xSample Name"), grNotDetected, 1, 1,
-                    "Graphics init error: Graphics hardware not detected"},
-        FailureCase{"FieldNotANumber", RecordFileImage("0a051960xSample Name"), kVGA, 1, 2,
-                    "ErrorStat = TRUE --- LINE 160"},
-        FailureCase{"EmptyFile", "", kVGA, 1, 2, "ErrorStat = TRUE --- LINE 160"},
-        FailureCase{"MonthOutOfRange", RecordFileImage("13051960xSample Name"), kVGA, 1, 2,
-                    "ErrorStat = TRUE --- LINE 160"},
-        FailureCase{"PartialRecord", RecordFileImage("05051960xSample Name") + "abcd", kVGA, 100, 1,
-                    "Runtime error 100 at "},
-        FailureCase{"BirthAfterToday", RecordFileImage("06111993xSample Name"), kVGA, 1, 1, "The birth date"}),
+    ::testing::Values(FailureCase{"NoGraphicsHardware", RecordFileImage("05051960xSample Name"), grNotDetected, 1, 1,
+                                  "Graphics init error: Graphics hardware not detected"},
+                      FailureCase{"FieldNotANumber", RecordFileImage("0a051960xSample Name"), kVGA, 1, 2,
+                                  "ErrorStat = TRUE --- LINE 160"},
+                      FailureCase{"EmptyFile", "", kVGA, 1, 2, "ErrorStat = TRUE --- LINE 160"},
+                      FailureCase{"MonthOutOfRange", RecordFileImage("13051960xSample Name"), kVGA, 1, 2,
+                                  "ErrorStat = TRUE --- LINE 160"},
+                      FailureCase{"PartialRecord", RecordFileImage("05051960xSample Name") + "abcd", kVGA, 100, 1,
+                                  "Runtime error 100 at "},
+                      FailureCase{"BirthAfterToday", RecordFileImage("06111993xSample Name"), kVGA, 1, 1,
+                                  "The birth date"}),
     [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ChartRun, ReadOnlyRecordFailsWithFive) {
@@ -248,8 +255,13 @@ TEST_F(ChartRun, ClosingTheWindowEndsTheRunInOrderAtItsNextStep) {
     ClosingDisplay display(control, clock, c.at_ms);
     Graph graph(&display);
     MemoryRecord record = MemoryRecord::WithText("05051960xSample Name");
-    ChartDevices d{.console = &console, .keys = &keys, .clock = &clock, .speaker = &speaker, .graph = &graph,
-                   .record = &record, .control = &control};
+    ChartDevices d{.console = &console,
+                   .keys = &keys,
+                   .clock = &clock,
+                   .speaker = &speaker,
+                   .graph = &graph,
+                   .record = &record,
+                   .control = &control};
     EXPECT_EQ(RunChart(d), 0) << c.name;
     EXPECT_FALSE(display.IsOpen()) << c.name;
     EXPECT_EQ(console.WhereY(), 4) << c.name << ": the end lines follow as after a key";
@@ -492,7 +504,8 @@ TEST(ChartOptions, PeopleFindAndTopAndTheirLimits) {
       {with({"--json", "--days", "3"}, compares(7)), ""},
       {with({"--report"}, compares(7)), ""},
       {with({"--ics", "a.ics", "--days", "3"}, compares(7)), ""},
-      {with({"--json", "--days", "3"}, compares(8)), "at most 8 people: the record and up to 7 --compare (9 people given)"},
+      {with({"--json", "--days", "3"}, compares(8)),
+       "at most 8 people: the record and up to 7 --compare (9 people given)"},
       {with({"--report"}, compares(12)), "(13 people given)"},
       {with({"--outlook"}, compares(2)), ""},
       {with({"--outlook", "--snapshot", "o.png"}, compares(2)), ""},

@@ -1,7 +1,7 @@
 // The real qvsetup in a pseudo-terminal of 80 x 25: typing an entry, the
 // break key, a closed terminal, ended input and a terminal that is too small.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -17,8 +17,8 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "pty_run.h"
 #include "support/scratch_dir.h"
@@ -195,7 +195,7 @@ TEST_F(SetupPtyTest, PipedEntryWritesTheRecordAndEndsWellWhenTheInputEnds) {
 TEST_F(SetupPtyTest, AltWithAKeyIsIgnoredByTheFormAndEscStillClears) {
   PtyRun run(dir_, QVSETUP_PATH, PtyOptions{});
   ASSERT_TRUE(run.WaitFor("first & last name"));
-  usleep(300000);  // the chirp
+  usleep(300000);        // the chirp
   run.Send("Junk\x1b");  // a lone Esc clears the line
   usleep(300000);
   run.Send("Sam\x1bx\r");  // Esc and x together are Alt-x: ignored

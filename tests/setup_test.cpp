@@ -8,20 +8,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <functional>
 #include <utility>
 #include <vector>
 
 #include "common/record.h"
-#include "platform/console/console.h"
 #include "platform/clock/virtual_clock.h"
-#include "platform/sound/recording_speaker.h"
-#include "platform/keyboard/scripted_keyboard.h"
+#include "platform/console/console.h"
 #include "platform/files/files.h"
+#include "platform/keyboard/scripted_keyboard.h"
+#include "platform/sound/recording_speaker.h"
 #include "setup/setup.h"
 #include "tests/console_test_util.h"
 
@@ -79,8 +79,7 @@ class SetupTest : public ::testing::Test {
   }
   // The screen at the wait where the keys ran out (else as it is now).
   const Cell& At(int x, int y) const {
-    return wait_screen_.empty() ? con_.At(x, y)
-                                : wait_screen_[static_cast<size_t>((y - 1) * kConsoleCols + (x - 1))];
+    return wait_screen_.empty() ? con_.At(x, y) : wait_screen_[static_cast<size_t>((y - 1) * kConsoleCols + (x - 1))];
   }
   std::string Row(int y) const {
     std::string row;
@@ -213,8 +212,16 @@ TEST_F(SetupTest, BannerRows) {
     int x, y;
     uint8_t fg;
   };
-  for (Spot s : {Spot{1, 1, 11}, {9, 3, 11}, {20, 3, 14}, {72, 3, 11}, {9, 8, 11}, {17, 8, 15}, {30, 8, 15},
-                 {31, 8, 11}, {9, 13, 11}, {80, 15, 11}})
+  for (Spot s : {Spot{1, 1, 11},
+                 {9, 3, 11},
+                 {20, 3, 14},
+                 {72, 3, 11},
+                 {9, 8, 11},
+                 {17, 8, 15},
+                 {30, 8, 15},
+                 {31, 8, 11},
+                 {9, 13, 11},
+                 {80, 15, 11}})
     EXPECT_EQ(At(s.x, s.y).attr, (TextAttr{s.fg, 1, false})) << s.x << "," << s.y;
   EXPECT_EQ(Row(16), std::string(80, ' '));
 }
@@ -228,8 +235,7 @@ TEST_F(SetupTest, SuccessScreenAtTheFinalWait) {
   EXPECT_EQ(field(21, 9, 43), "Please enter your Birth Date (2 digits): 05");
   EXPECT_EQ(field(23, 9, 45), "Please enter your Birth Year (4 digits): 1960");
   for (int y : {16, 18, 20, 22, 24}) EXPECT_EQ(Row(y), std::string(80, ' ')) << y;
-  EXPECT_EQ(field(25, 1, 72),
-            "         Operation Complete!          Press ANY KEY to return to DOS... ");
+  EXPECT_EQ(field(25, 1, 72), "         Operation Complete!          Press ANY KEY to return to DOS... ");
   EXPECT_EQ(At(8, 25).attr, (TextAttr{10, 1, false}));
   EXPECT_EQ(At(9, 25).attr, (TextAttr{15, 3, true}));
   EXPECT_EQ(At(28, 25).attr, (TextAttr{15, 3, true}));
@@ -268,7 +274,8 @@ TEST_P(SetupRefusalTest, ShowsTheBlinkingMessageWithTheWarbleAndAsksAgain) {
   // The field is asked again: prompt and empty box redrawn, cursor in it.
   const FieldLayout& f = LayoutOf(static_cast<Field>(c.lines.size() - 1));
   EXPECT_EQ(Row(f.prompt_row).substr(8, std::string(f.prompt).size()), f.prompt);
-  EXPECT_EQ(Row(f.prompt_row).substr(8 + std::string(f.prompt).size()), std::string(80 - 8 - std::string(f.prompt).size(), ' '));
+  EXPECT_EQ(Row(f.prompt_row).substr(8 + std::string(f.prompt).size()),
+            std::string(80 - 8 - std::string(f.prompt).size(), ' '));
   EXPECT_EQ(WhereY(), f.prompt_row);
   EXPECT_FALSE(RecordExists());
   test::ExpectWarbleThenChirp(speaker_.Calls());
@@ -290,10 +297,12 @@ INSTANTIATE_TEST_SUITE_P(
     EveryMessage, SetupRefusalTest,
     ::testing::Values(
         Refused{"name_empty", {""}, 16, 140, "Nothing was typed in, please redo..."},
-        Refused{"name_27", {"abcdefghijklmnopqrstuvwxyz!"}, 16, 141,
+        Refused{"name_27",
+                {"abcdefghijklmnopqrstuvwxyz!"},
+                16,
+                141,
                 "More than 26 letters & spaces were typed in, please redo..."},
-        Refused{"name_long", {kSixtyLetters}, 16, 141,
-                "More than 26 letters & spaces were typed in, please redo..."},
+        Refused{"name_long", {kSixtyLetters}, 16, 141, "More than 26 letters & spaces were typed in, please redo..."},
         Refused{"month_one_digit", {"A", "7"}, 18, 140, "Less than 2 digits were typed in, please redo..."},
         Refused{"month_empty", {"A", ""}, 18, 140, "Less than 2 digits were typed in, please redo..."},
         Refused{"month_three", {"A", "123"}, 18, 141, "More than 2 digits were typed in, please redo..."},
@@ -308,7 +317,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"day_40", {"A", "01", "40"}, 20, 142, "Two digits are needed, (01 - 31)....    Please redo..."},
         Refused{"year_short", {"A", "01", "01", "196"}, 22, 140, "Less than 4 digits were typed in, please redo..."},
         Refused{"year_five", {"A", "01", "01", "19600"}, 22, 141, "More than 4 digits were typed in, please redo..."},
-        Refused{"year_letter", {"A", "01", "01", "19a0"}, 22, 142,
+        Refused{"year_letter",
+                {"A", "01", "01", "19a0"},
+                22,
+                142,
                 "Four digits are needed, letters will not work.... please redo..."}),
     [](const ::testing::TestParamInfo<Refused>& p) { return std::string(p.param.name); });
 
@@ -319,14 +331,14 @@ TEST(SetupChecks, AcceptsExactlyTheValidValues) {
     bool ok;
   };
   const Case cases[] = {
-      {Field::kName, "A", true},          {Field::kName, "   ", true},        {Field::kName, "", false},
-      {Field::kMonth, "01", true},        {Field::kMonth, "09", true},        {Field::kMonth, "10", true},
-      {Field::kMonth, "12", true},        {Field::kMonth, "00", false},       {Field::kMonth, "13", false},
-      {Field::kMonth, "20", false},       {Field::kMonth, "1/", false},       {Field::kMonth, "/1", false},
-      {Field::kDay, "01", true},          {Field::kDay, "29", true},          {Field::kDay, "30", true},
-      {Field::kDay, "31", true},          {Field::kDay, "32", false},         {Field::kDay, "3:", false},
-      {Field::kDay, "00", false},         {Field::kYear, "0000", true},       {Field::kYear, "9999", true},
-      {Field::kYear, "196 ", false},      {Field::kYear, "-196", false},
+      {Field::kName, "A", true},     {Field::kName, "   ", true},   {Field::kName, "", false},
+      {Field::kMonth, "01", true},   {Field::kMonth, "09", true},   {Field::kMonth, "10", true},
+      {Field::kMonth, "12", true},   {Field::kMonth, "00", false},  {Field::kMonth, "13", false},
+      {Field::kMonth, "20", false},  {Field::kMonth, "1/", false},  {Field::kMonth, "/1", false},
+      {Field::kDay, "01", true},     {Field::kDay, "29", true},     {Field::kDay, "30", true},
+      {Field::kDay, "31", true},     {Field::kDay, "32", false},    {Field::kDay, "3:", false},
+      {Field::kDay, "00", false},    {Field::kYear, "0000", true},  {Field::kYear, "9999", true},
+      {Field::kYear, "196 ", false}, {Field::kYear, "-196", false},
   };
   for (const Case& c : cases) EXPECT_EQ(!CheckField(c.field, c.value), c.ok) << c.value;
   EXPECT_TRUE(CheckField(Field::kName, std::string(26, 'x')) == std::nullopt);
@@ -479,7 +491,9 @@ class CtrlCKeyboard : public Keyboard {
 };
 
 TEST_F(SetupTest, BreakInTheFormEndsWith255AndWritesNothing) {
-  CtrlCKeyboard keys("Sample Name\r0\x03" "5\r");
+  CtrlCKeyboard keys(
+      "Sample Name\r0\x03"
+      "5\r");
   Console con(keys, control_, nullptr, ConsoleOptions{kNormal});
   SetupDevices devices{&con, &speaker_, &clock_, &control_};
   EXPECT_EQ(RunSetup(devices, files_), 255);

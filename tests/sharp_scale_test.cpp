@@ -42,7 +42,8 @@ TEST(SharpScale, FractionalRowsStayHardAwayFromBoundaries) {
   // output line that straddles a band edge.
   const int w = 2, h = 350;
   std::vector<uint8_t> src(static_cast<size_t>(w * h));
-  for (int y = 0; y < h; ++y) src[static_cast<size_t>(y * w)] = src[static_cast<size_t>(y * w + 1)] = (y / 10) % 2 ? 15 : 0;
+  for (int y = 0; y < h; ++y)
+    src[static_cast<size_t>(y * w)] = src[static_cast<size_t>(y * w + 1)] = (y / 10) % 2 ? 15 : 0;
   const std::vector<uint32_t> out = Scaled(src, w, h, w, 480);
   int blended = 0;
   for (int y = 0; y < 480; ++y) {

@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "chart/draw/fanfare.h"
 #include "chart/draw/chart_screen.h"
+#include "chart/draw/fanfare.h"
 #include "chart/draw/intro.h"
 #include "platform/graphics/sharp_scale.h"
 #include "platform/pictures/chafa/chafa_encoder.h"
@@ -44,13 +44,18 @@ TEST(TerminalGraphics, AnswersSayWhatTheTerminalShows) {
   const unsigned kitty_env = ProtocolBit(PictureProtocol::kKitty);
   const unsigned iterm_env = ProtocolBit(PictureProtocol::kIterm2);
   const Case cases[] = {
-      {"xterm as a VT340", {"\x1bP>|XTerm(379)\x1b\\", "\x1b[0n", "\x1b[?63;1;2;4;6;9;15;16;22;28c"}, 0,
+      {"xterm as a VT340",
+       {"\x1bP>|XTerm(379)\x1b\\", "\x1b[0n", "\x1b[?63;1;2;4;6;9;15;16;22;28c"},
+       0,
        PictureProtocol::kSixel},
-      {"mlterm", {"\x1b[4;770;1000t", "\x1b[6;22;10t", "\x1b[?63;1;2;3;4;6;7;15;18;22;29c"}, 0,
+      {"mlterm",
+       {"\x1b[4;770;1000t", "\x1b[6;22;10t", "\x1b[?63;1;2;3;4;6;7;15;18;22;29c"},
+       0,
        PictureProtocol::kSixel},
       {"kitty", {"\x1b_Gi=31;OK\x1b\\", "\x1b[6;20;9t", "\x1b[?62;c"}, kitty_env, PictureProtocol::kKitty},
       {"kitty left mid-upload by another program",
-       {"\x1b_Gi=31;EILSEQ:More payload loading refers to non-existent image\x1b\\", "\x1b[?62;c"}, 0,
+       {"\x1b_Gi=31;EILSEQ:More payload loading refers to non-existent image\x1b\\", "\x1b[?62;c"},
+       0,
        PictureProtocol::kKitty},
       {"an answer for another image", {"\x1b_Gi=7;OK\x1b\\", "\x1b[?62;c"}, 0, PictureProtocol::kNone},
       {"kitty query refused", {"\x1b_Gi=31;ENOTSUPPORTED:\x1b\\", "\x1b[?62;c"}, 0, PictureProtocol::kNone},
@@ -87,7 +92,8 @@ TEST(TerminalGraphics, WhatTheTerminalDeniesAndWhatItDrawsOver) {
   TerminalGraphics xterm;
   for (const char* a : {"\x1bP>|XTerm(379)\x1b\\", "\x1b[?63;1;2;4;6;9;15;16;22;28c"}) TakeGraphicsAnswer(a, xterm);
   TerminalGraphics kitty;
-  for (const char* a : {"\x1bP>|kitty(0.26.5)\x1b\\", "\x1b_Gi=31;OK\x1b\\", "\x1b[?62;c"}) TakeGraphicsAnswer(a, kitty);
+  for (const char* a : {"\x1bP>|kitty(0.26.5)\x1b\\", "\x1b_Gi=31;OK\x1b\\", "\x1b[?62;c"})
+    TakeGraphicsAnswer(a, kitty);
   TerminalGraphics tmux;
   tmux.multiplexer = true;
   for (const char* a : {"\x1bP>|tmux 3.3a\x1b\\", "\x1b[?1;2c"}) TakeGraphicsAnswer(a, tmux);
@@ -131,10 +137,13 @@ TEST(TerminalGraphics, MultiplexersGetNoKittyQuery) {
     bool multiplexer;
   };
   const Case cases[] = {
-      {"xterm-256color", nullptr, nullptr, false}, {"screen-256color", nullptr, nullptr, true},
-      {"screen", nullptr, nullptr, true},          {"tmux-256color", nullptr, nullptr, true},
+      {"xterm-256color", nullptr, nullptr, false},
+      {"screen-256color", nullptr, nullptr, true},
+      {"screen", nullptr, nullptr, true},
+      {"tmux-256color", nullptr, nullptr, true},
       {"xterm", "/tmp/tmux-0/default,1,0", nullptr, true},
-      {"xterm", nullptr, "1234.pts-0.host", true}, {"xterm", "", "", false},
+      {"xterm", nullptr, "1234.pts-0.host", true},
+      {"xterm", "", "", false},
       {nullptr, nullptr, nullptr, false},
   };
   for (const Case& c : cases)
@@ -1005,7 +1014,8 @@ TEST_F(Pictures, ClosingCutsOffAnUpdateTheTerminalIsSlowToTake) {
     display_->Close();
     EXPECT_LE(terminal_.now - start, static_cast<uint64_t>(TerminalPictures::kCloseWaitMs) + 1);
     const std::string& out = terminal_.output;
-    const size_t cut = out.rfind(protocol == PictureProtocol::kKitty ? "\x1b\\\x1b_Gq=2,m=0;\x1b\\" : "\x1b\\\x1b[?2026l");
+    const size_t cut =
+        out.rfind(protocol == PictureProtocol::kKitty ? "\x1b\\\x1b_Gq=2,m=0;\x1b\\" : "\x1b\\\x1b[?2026l");
     ASSERT_NE(cut, std::string::npos);
     EXPECT_EQ(out.find("\x1b[5n"), std::string::npos) << "no answer asked for what was cut off";
     EXPECT_NE(out.find("\x1b[H\x1b[2J", cut), std::string::npos);
@@ -1031,8 +1041,7 @@ TEST_F(Pictures, AResizedTerminalGetsThePictureAgainAtItsNewSize) {
     screen_.emplace(terminal_.Size(), cell_, log_);
     screen_->Read(terminal_.output);
     EXPECT_GT(display_->Layout().pic_w, layout_.pic_w);
-    EXPECT_EQ(PixelsOff(*screen_, display_->Layout(), Scaled(display_->Layout(), chart, g.CurrentPalette())),
-              0);
+    EXPECT_EQ(PixelsOff(*screen_, display_->Layout(), Scaled(display_->Layout(), chart, g.CurrentPalette())), 0);
     EXPECT_EQ(screen_->Placements(), 1u);
     // Too small: a line says so, cut to the width; then large enough again.
     terminal_.Resize({40, 6, 240, 78});
@@ -1091,8 +1100,11 @@ class LockedTerminal : public PlayedTerminal {
     std::lock_guard<std::mutex> lock(mutex);
     return std::exchange(resized, false);
   }
-  uint64_t Millis() override { return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch()).count()); }
+  uint64_t Millis() override {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+  }
   void Answer() {
     std::lock_guard<std::mutex> lock(mutex);
     for (; answered < Count(output, "\x1b[5n"); ++answered) input.push_back("\x1b[0n");
@@ -1222,7 +1234,7 @@ TEST(Encoders, SixelLayersSetTheirPixelsAndLeaveTheRest) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       if (x >= 10 && x < 60 && y % 5 != 0) layer[static_cast<size_t>(y * w + x)] = 1;  // long runs
-      if (x % 7 == 3 && y > 8) layer[static_cast<size_t>(y * w + x)] = 2;             // lone pixels
+      if (x % 7 == 3 && y > 8) layer[static_cast<size_t>(y * w + x)] = 2;              // lone pixels
     }
   const std::vector<uint32_t> colours = {0xFFFF55, 0x0000AA};
   std::string out;
@@ -1308,7 +1320,8 @@ TEST(Encoders, Iterm2ShowsAPngOverTheCellsGiven) {
   EXPECT_NE(args.find(";width=5;height=2;preserveAspectRatio=0"), std::string::npos) << args;
   ASSERT_EQ(out.back(), '\a');
   const std::string file = Base64Decode(out.substr(args.size() + 1, out.size() - args.size() - 2));
-  EXPECT_EQ(args.substr(args.find("size=") + 5, args.find(";width") - args.find("size=") - 5), std::to_string(file.size()));
+  EXPECT_EQ(args.substr(args.find("size=") + 5, args.find(";width") - args.find("size=") - 5),
+            std::to_string(file.size()));
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   ASSERT_TRUE(png_image_begin_read_from_memory(&png, file.data(), file.size()));

@@ -14,7 +14,7 @@ TEST(TextLayout, BarsAreTenPercentAHalfRowAndLabelsSitOnThem) {
     int label_row;  // with the zero row at 8
   };
   const Case cases[] = {
-      {100, 10, 5}, {88, 9, 6}, {63, 6, 6}, {55, 6, 6},  {50, 5, 7},  {45, 5, 7},  {25, 3, 7},
+      {100, 10, 5}, {88, 9, 6}, {63, 6, 6}, {55, 6, 6},   {50, 5, 7},  {45, 5, 7},   {25, 3, 7},
       {13, 1, 6},   {4, 1, 6},  {0, 0, 8},  {-13, 1, 10}, {-50, 5, 9}, {-63, 6, 10}, {-100, 10, 11},
   };
   for (const Case& c : cases) {

@@ -8,12 +8,12 @@
 
 #include "chart/run/run.h"
 #include "common/record.h"
-#include "platform/console/console.h"
-#include "platform/graphics/graph.h"
 #include "platform/clock/virtual_clock.h"
-#include "platform/sound/recording_speaker.h"
+#include "platform/console/console.h"
 #include "platform/files/memory_record.h"
+#include "platform/graphics/graph.h"
 #include "platform/keyboard/input_hub.h"
+#include "platform/sound/recording_speaker.h"
 #include "platform/textscreen/text_page.h"
 #include "platform/textscreen/window_screen.h"
 #include "setup/setup.h"
@@ -76,19 +76,19 @@ TEST_P(BlockGlyphs, FillTheirPartOfTheCell) {
     RenderTextPage(cells, TextCursor{1, 1, false}, BlinkPhase{}, page.data());
     EXPECT_EQ(CellPicture(page.data(), x, y, 14), c.picture) << "at " << x << "," << y;
     for (int py = 0; py < kCellHeight; ++py)
-      for (int px = 0; px < kCellWidth; ++px) ASSERT_NE(CellPixel(page.data(), x, y, px, py) == 14, CellPixel(page.data(), x, y, px, py) == 4);
+      for (int px = 0; px < kCellWidth; ++px)
+        ASSERT_NE(CellPixel(page.data(), x, y, px, py) == 14, CellPixel(page.data(), x, y, px, py) == 4);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TextPage, BlockGlyphs,
-    ::testing::Values(BlockCase{"Blank", ' ', Picture("........", "........", 14)},
-                      BlockCase{"FullBlock", 219, Picture("########", "########", 14)},
-                      BlockCase{"UpperHalf", 223, Picture("########", "........", 7)},
-                      BlockCase{"LowerHalf", 220, Picture("........", "########", 7)},
-                      BlockCase{"LeftHalf", 221, Picture("####....", "####....", 14)},
-                      BlockCase{"RightHalf", 222, Picture("....####", "....####", 14)}),
-    [](const ::testing::TestParamInfo<BlockCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(TextPage, BlockGlyphs,
+                         ::testing::Values(BlockCase{"Blank", ' ', Picture("........", "........", 14)},
+                                           BlockCase{"FullBlock", 219, Picture("########", "########", 14)},
+                                           BlockCase{"UpperHalf", 223, Picture("########", "........", 7)},
+                                           BlockCase{"LowerHalf", 220, Picture("........", "########", 7)},
+                                           BlockCase{"LeftHalf", 221, Picture("####....", "####....", 14)},
+                                           BlockCase{"RightHalf", 222, Picture("....####", "....####", 14)}),
+                         [](const ::testing::TestParamInfo<BlockCase>& p) { return p.param.name; });
 
 TEST(TextPage, EveryPixelIsTheTextColourOrTheBackground) {
   TextCells cells = BlankCells();
@@ -166,7 +166,7 @@ TEST(TextPage, BlinkingCellsShowOnlyTheirBackgroundInTheHiddenPhase) {
   RenderTextPage(cells, TextCursor{1, 1, false}, BlinkPhase{true, true}, page.data());
   EXPECT_EQ(CellPicture(page.data(), 10, 5, 15), Picture("########", "", 14));
   RenderTextPage(cells, TextCursor{1, 1, false}, BlinkPhase{false, true}, page.data());
-  EXPECT_EQ(CellPicture(page.data(), 10, 5, 3), Picture("########", "", 14));  // all background
+  EXPECT_EQ(CellPicture(page.data(), 10, 5, 3), Picture("########", "", 14));   // all background
   EXPECT_EQ(CellPicture(page.data(), 11, 5, 12), Picture("########", "", 14));  // not blinking: still shown
 }
 
@@ -228,9 +228,7 @@ class WindowScreenRun : public ::testing::Test {
     clock_.AddListener(&screen_);
   }
   // The colour shown at pixel (px, py) of the cell at column x, row y.
-  uint8_t Shown(int x, int y, int px = 0, int py = 0) const {
-    return CellPixel(window_.shown.data(), x, y, px, py);
-  }
+  uint8_t Shown(int x, int y, int px = 0, int py = 0) const { return CellPixel(window_.shown.data(), x, y, px, py); }
   int RunChart(MemoryRecord record) {
     ChartDevices d;
     d.console = &console_;
@@ -266,11 +264,11 @@ TEST_F(WindowScreenRun, TheMissingRecordBoxIsShownInTheWindowAndWaitsForAKey) {
   EXPECT_EQ(RunChart(MemoryRecord()), 0);
   EXPECT_EQ(window_.opens, 1);
   EXPECT_FALSE(screen_.InGraphics());
-  EXPECT_EQ(Shown(1, 2), 12);                    // the light red bar of full blocks
+  EXPECT_EQ(Shown(1, 2), 12);  // the light red bar of full blocks
   EXPECT_EQ(Shown(80, 8, 7, 13), 12);
-  EXPECT_EQ(Shown(1, 4), 4);                     // the red message rows
+  EXPECT_EQ(Shown(1, 4), 4);  // the red message rows
   EXPECT_EQ(Shown(80, 6, 7, 13), 4);
-  EXPECT_EQ(Shown(40, 3), 0);                    // the blank rows between
+  EXPECT_EQ(Shown(40, 3), 0);  // the blank rows between
   EXPECT_EQ(console_.RowText(4).substr(4, 18), "CFG File not found");
   // The key was read after the box was shown: nothing is left unread.
   EXPECT_FALSE(screen_.HasUnreadText());
@@ -361,9 +359,9 @@ TEST_F(WindowScreenRun, TheSetupFormRunsInTheWindow) {
   SetupDevices devices{&console_, &speaker_, &clock_, &control_};
   // The banner shows in the window before any key is read.
   DrawBanner(console_);
-  EXPECT_EQ(Shown(2, 1), 11);       // the frame's full block, light cyan
-  EXPECT_EQ(Shown(1, 1), 1);        // beside its small square, on blue
-  EXPECT_EQ(Shown(40, 2), 1);       // blue background
+  EXPECT_EQ(Shown(2, 1), 11);  // the frame's full block, light cyan
+  EXPECT_EQ(Shown(1, 1), 1);   // beside its small square, on blue
+  EXPECT_EQ(Shown(40, 2), 1);  // blue background
   EXPECT_EQ(RunSetup(devices, files), 0);
   EXPECT_EQ(written, "05051960xSample Name");
   EXPECT_FALSE(screen_.HasUnreadText());  // the last key cleared the screen

@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 using RunResult = test::ProgramResult;
 using test::Slurp;
 
@@ -54,8 +53,8 @@ TEST_F(Told, GlanceLineAndJson) {
 // The glance, and --notify on a day with nothing to tell, start like the
 // report modes: no module, no GLib.
 TEST_F(Told, TheGlanceAndAQuietDayLoadNoModule) {
-  for (const char* args : {"--glance --date 2026-12-17", "--glance --json --date 2026-12-16",
-                           "--notify --date 2026-12-13"}) {
+  for (const char* args :
+       {"--glance --date 2026-12-17", "--glance --json --date 2026-12-16", "--notify --date 2026-12-13"}) {
     const RunResult r = Chart(args, "LD_DEBUG=files");
     EXPECT_EQ(r.code, 0) << args;
     EXPECT_EQ(r.err.find("qv-notify"), std::string::npos) << args;
@@ -190,7 +189,8 @@ TEST_F(Told, FoundDaysAndAGroupAreRemindedOf) {
   const char* const runs[] = {"--find best --top 3", "--find clear", "--find critical --compare anna.cfg",
                               "--compare anna.cfg"};
   for (const char* run : runs) {
-    const RunResult r = Chart(std::string("--ics c.ics --days 60 --date 2026-12-13 --remind 18:30 --remind-days 1 ") + run);
+    const RunResult r =
+        Chart(std::string("--ics c.ics --days 60 --date 2026-12-13 --remind 18:30 --remind-days 1 ") + run);
     ASSERT_EQ(r.code, 0) << run << ": " << r.err;
     size_t events = 0;
     const std::vector<Alarm> alarms = AlarmsOf(Slurp(dir_ / "c.ics"), &events);

@@ -16,10 +16,10 @@
 #include "common/cp437.h"
 #include "common/record.h"
 #include "platform/console/console.h"
-#include "platform/program/control.h"
+#include "platform/files/memory_record.h"
 #include "platform/graphics/graph.h"
 #include "platform/graphics/picture_fit.h"
-#include "platform/files/memory_record.h"
+#include "platform/program/control.h"
 #include "platform/sound/square_wave.h"
 #include "platform/textscreen/window_screen.h"
 #include "setup/setup.h"
@@ -36,8 +36,8 @@ EM_ASYNC_JS(int, qv_js_await_request, (), { return await QvPage.awaitRequest(); 
 // the people ticked to go with it, each followed by a line end.
 EM_JS(char*, qv_js_request_text, (int which), {
   const r = QvPage.request;
-  const compare = (r.compare || []).map((x) => x + "\n").join("");
-  return allocateUTF8([r.record, r.date, r.outlook_value, r.days, r.palette, compare][which]);
+  const compare = (r.compare || []).map((x) = > x + "\n").join("");
+  return allocateUTF8([ r.record, r.date, r.outlook_value, r.days, r.palette, compare ][which]);
 });
 EM_JS(int, qv_js_request_outlook, (), { return QvPage.request.outlook ? 1 : 0; });
 // The browser's storage: 0 or the error number of a failed write.
@@ -47,12 +47,10 @@ EM_JS(void, qv_js_program_ended, (int program, int code, int waits), { QvPage.pr
 EM_JS(void, qv_js_options_refused, (const char* message), { QvPage.refused(UTF8ToString(message)); });
 // What is on view, as text: the chart's facts (the report's JSON), and what
 // the form says (asking: 0 nothing, 1 a line of text, 2 a line of digits).
-EM_JS(void, qv_js_chart_shown, (const char* json, int outlook), {
-  QvPage.chartShown(JSON.parse(UTF8ToString(json)), !!outlook);
-});
-EM_JS(void, qv_js_form_said, (const char* text, int asking, int refusal), {
-  QvPage.formSaid(UTF8ToString(text), asking, !!refusal);
-});
+EM_JS(void, qv_js_chart_shown, (const char* json, int outlook),
+      { QvPage.chartShown(JSON.parse(UTF8ToString(json)), !!outlook); });
+EM_JS(void, qv_js_form_said, (const char* text, int asking, int refusal),
+      { QvPage.formSaid(UTF8ToString(text), asking, !!refusal); });
 
 namespace {
 
@@ -112,10 +110,12 @@ struct PageRun {
 void RunChartProgram() {
   const std::string date = RequestText(1), outlook_value = RequestText(2), days = RequestText(3),
                     palette = RequestText(4);
-  const qv::PageOptions options = qv::CheckPageOptions(
-      {.date = date, .outlook = qv_js_request_outlook() != 0, .outlook_value = outlook_value, .days = days,
-       .palette = palette},
-      qv::PageClock().GetDate());
+  const qv::PageOptions options = qv::CheckPageOptions({.date = date,
+                                                        .outlook = qv_js_request_outlook() != 0,
+                                                        .outlook_value = outlook_value,
+                                                        .days = days,
+                                                        .palette = palette},
+                                                       qv::PageClock().GetDate());
   const std::optional<std::string> bytes = qv::RecordFromBase64Url(RequestText(0));
   if (!options.error.empty() || !bytes) {
     qv_js_options_refused(options.error.empty() ? "The record to show is not one of 36 bytes." : options.error.c_str());
@@ -141,9 +141,16 @@ void RunChartProgram() {
 
   PageRun run(options.date);
   qv::Graph graph(&run.screen.Graphics());
-  qv::ChartDevices d{.console = &run.console, .keys = &run.keys, .clock = &run.clock, .speaker = &run.speaker,
-                     .graph = &graph, .record = &record, .control = &run.control,
-                     .outlook_days = options.outlook_days, .compare = others, .palette = options.palette,
+  qv::ChartDevices d{.console = &run.console,
+                     .keys = &run.keys,
+                     .clock = &run.clock,
+                     .speaker = &run.speaker,
+                     .graph = &graph,
+                     .record = &record,
+                     .control = &run.control,
+                     .outlook_days = options.outlook_days,
+                     .compare = others,
+                     .palette = options.palette,
                      .shown = [&options](const qv::ChartData& chart) {
                        qv_js_chart_shown(qv::ChartFactsJson(chart, options.outlook_days).c_str(),
                                          options.outlook_days > 0 ? 1 : 0);
@@ -170,7 +177,9 @@ void RunSetupProgram() {
   };
   qv::SetupDevices devices{&run.console, &run.speaker, &run.clock, &run.control};
   devices.tell = [](const qv::FormSaid& said) {
-    const int asking = said.asking == qv::FormSaid::Asking::kText ? 1 : said.asking == qv::FormSaid::Asking::kDigits ? 2 : 0;
+    const int asking = said.asking == qv::FormSaid::Asking::kText     ? 1
+                       : said.asking == qv::FormSaid::Asking::kDigits ? 2
+                                                                      : 0;
     qv_js_form_said(qv::Cp437ToUtf8(said.text).c_str(), asking, said.refusal ? 1 : 0);
   };
   const int code = qv::RunSetup(devices, files);
@@ -203,8 +212,8 @@ EMSCRIPTEN_KEEPALIVE void qv_page_click() { qv::KeyCodesForClick(Canvas().Inbox(
 // A record file's bytes as the page shows and keeps them (JSON).
 EMSCRIPTEN_KEEPALIVE const char* qv_page_record(const uint8_t* bytes, int size) {
   static std::string json;
-  json = qv::PageRecordJson(qv::ReadPageRecord(std::string_view(reinterpret_cast<const char*>(bytes),
-                                                                static_cast<size_t>(size))));
+  json = qv::PageRecordJson(
+      qv::ReadPageRecord(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size))));
   return json.c_str();
 }
 
@@ -252,8 +261,8 @@ EMSCRIPTEN_KEEPALIVE const char* qv_page_options(const char* date, int outlook, 
 }
 
 // The finder: the records each followed by a line end; JSON for the page.
-EMSCRIPTEN_KEEPALIVE const char* qv_page_find(const char* records, const char* what, const char* days,
-                                              const char* top, const char* date) {
+EMSCRIPTEN_KEEPALIVE const char* qv_page_find(const char* records, const char* what, const char* days, const char* top,
+                                              const char* date) {
   static std::string json;
   json = qv::PageFindJson(Lines(records), what, days, top, date, qv::PageClock().GetDate());
   return json.c_str();

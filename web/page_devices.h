@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "common/date.h"
+#include "platform/clock/real_clock.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/page_diff.h"
 #include "platform/keyboard/input_hub.h"
 #include "platform/keyboard/keyboard.h"
-#include "platform/clock/real_clock.h"
 #include "platform/sound/square_wave.h"
 
 namespace qv {

@@ -28,13 +28,32 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 26> kNamedKeys{{
-    {"Enter", 13},          {"Escape", 27},         {"Backspace", 8},     {"Tab", 9},
-    {"F1", 0, kScanF1},     {"F2", 0, kScanF2},     {"F3", 0, kScanF3},   {"F4", 0, kScanF4},
-    {"F5", 0, kScanF5},     {"F6", 0, kScanF6},     {"F7", 0, kScanF7},   {"F8", 0, kScanF8},
-    {"F9", 0, kScanF9},     {"F10", 0, kScanF10},   {"F11", 0, kScanF11}, {"F12", 0, kScanF12},
-    {"Home", 0, kScanHome}, {"ArrowUp", 0, kScanUp}, {"PageUp", 0, kScanPgUp}, {"ArrowLeft", 0, kScanLeft},
-    {"ArrowRight", 0, kScanRight}, {"End", 0, kScanEnd}, {"ArrowDown", 0, kScanDown},
-    {"PageDown", 0, kScanPgDn}, {"Insert", 0, kScanIns}, {"Delete", 0, kScanDel},
+    {"Enter", 13},
+    {"Escape", 27},
+    {"Backspace", 8},
+    {"Tab", 9},
+    {"F1", 0, kScanF1},
+    {"F2", 0, kScanF2},
+    {"F3", 0, kScanF3},
+    {"F4", 0, kScanF4},
+    {"F5", 0, kScanF5},
+    {"F6", 0, kScanF6},
+    {"F7", 0, kScanF7},
+    {"F8", 0, kScanF8},
+    {"F9", 0, kScanF9},
+    {"F10", 0, kScanF10},
+    {"F11", 0, kScanF11},
+    {"F12", 0, kScanF12},
+    {"Home", 0, kScanHome},
+    {"ArrowUp", 0, kScanUp},
+    {"PageUp", 0, kScanPgUp},
+    {"ArrowLeft", 0, kScanLeft},
+    {"ArrowRight", 0, kScanRight},
+    {"End", 0, kScanEnd},
+    {"ArrowDown", 0, kScanDown},
+    {"PageDown", 0, kScanPgDn},
+    {"Insert", 0, kScanIns},
+    {"Delete", 0, kScanDel},
 }};
 
 // The number of code points of a UTF-8 text (its lead bytes).
@@ -301,8 +320,7 @@ std::string PageFindJson(const std::vector<std::string>& records, std::string_vi
   PageCharts charts = PageChartsOf(records, start);
   if (!charts.error.empty()) return refuse(charts.error);
   const ChartData first = std::move(charts.charts.front());
-  const Outlooks outlooks =
-      OutlooksOf(first, std::span<const ChartData>(charts.charts).subspan(1), count);
+  const Outlooks outlooks = OutlooksOf(first, std::span<const ChartData>(charts.charts).subspan(1), count);
   const People people = outlooks.All();
   std::vector<const Outlook*> each;
   for (const PersonOutlook* p : people) each.push_back(&p->outlook);

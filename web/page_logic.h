@@ -50,10 +50,10 @@ std::optional<std::string> RecordFromBase64Url(std::string_view text);
 // A record file brought into the page (loaded, or from the address), read
 // as the chart reads it: its last whole 36-byte record.
 struct PageRecord {
-  std::string error;   // empty when it is usable
-  std::string bytes;   // the 36 bytes of that record, as they were
-  std::string name;    // UTF-8
-  std::string born;    // the birth date fields as stored: "05/05/1960"
+  std::string error;  // empty when it is usable
+  std::string bytes;  // the 36 bytes of that record, as they were
+  std::string name;   // UTF-8
+  std::string born;   // the birth date fields as stored: "05/05/1960"
 };
 PageRecord ReadPageRecord(std::string_view image);
 // {"name":..,"born":..,"record":<base64url>} or {"error":..}, for the page.
@@ -78,9 +78,9 @@ struct PageAddress {
 };
 // The options checked against `today`.
 struct PageOptions {
-  std::string error;          // empty when they fit
-  std::optional<Date> date;   // the day to show instead of today
-  int outlook_days = 0;       // not zero: the outlook page of so many days
+  std::string error;         // empty when they fit
+  std::optional<Date> date;  // the day to show instead of today
+  int outlook_days = 0;      // not zero: the outlook page of so many days
   CurvePalette palette = CurvePalette::kStandard;
 };
 PageOptions CheckPageOptions(const PageAddress& address, const Date& today);

@@ -6,17 +6,16 @@
 namespace qv {
 namespace {
 
-constexpr std::array<std::string_view, 7> kWeekdays = {
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr std::array<std::string_view, 7> kWeekdays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                       "Thursday", "Friday", "Saturday"};
 
-constexpr std::array<std::string_view, 12> kMonths = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> kMonths = {"January",   "February", "March",    "April",
+                                                      "May",       "June",     "July",     "August",
+                                                      "September", "October",  "November", "December"};
 
 // Days after the end of each month up to the end of a common year; January
 // gains a day in a leap year.
-constexpr std::array<int, 12> kRestOfYear = {334, 306, 275, 245, 214, 184,
-                                             153, 122, 92,  61,  31,  0};
+constexpr std::array<int, 12> kRestOfYear = {334, 306, 275, 245, 214, 184, 153, 122, 92, 61, 31, 0};
 
 // Days of the months March .. the month before, for today's month 3..12.
 constexpr std::array<int, 12> kMarchOn = {0, 0, 0, 31, 61, 92, 122, 153, 184, 214, 245, 275};

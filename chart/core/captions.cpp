@@ -35,12 +35,9 @@ constexpr std::array<SignRow, 12> kSigns = {{
 
 CycleCaption StateCaption(char state) {
   switch (state) {
-    case 'P':
-      return {"+ HIGH +", "+", 10, 15, 2};
-    case 'C':
-      return {"* CRITICAL *", "c", 12, 13, 4};
-    default:
-      return {"- LOW -", "-", 14, 15, 6};
+    case 'P': return {"+ HIGH +", "+", 10, 15, 2};
+    case 'C': return {"* CRITICAL *", "c", 12, 13, 4};
+    default: return {"- LOW -", "-", 14, 15, 6};
   }
 }
 
@@ -87,9 +84,7 @@ std::string_view SignName(int month, int day) {
   return day < row.boundary ? row.before : row.from;
 }
 
-std::string SignLine(int month, int day) {
-  return "Astrological sign: " + std::string(SignName(month, day));
-}
+std::string SignLine(int month, int day) { return "Astrological sign: " + std::string(SignName(month, day)); }
 
 Captions PrepareCaptions(const BirthRecord& person, const Day& day, const Rhythms& rhythms) {
   Captions c;

@@ -8,8 +8,7 @@
 namespace qv {
 
 bool BirthNumbersUsable(const BirthRecord& person) {
-  return person.month >= 1 && person.month <= 12 && person.day >= 1 && person.day <= 31 &&
-         person.year >= 0;
+  return person.month >= 1 && person.month <= 12 && person.day >= 1 && person.day <= 31 && person.year >= 0;
 }
 
 std::string BirthAfterTodayLine(std::string_view file) {

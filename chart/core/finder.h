@@ -26,8 +26,8 @@ inline constexpr int kFindTopMax = kOutlookDaysMax;
 struct FoundDay {
   size_t index = 0;  // the day's place in each outlook
   Date date;
-  int sum = 0;       // everyone's percentages of the day added up
-  int values = 0;    // how many: three a person
+  int sum = 0;     // everyone's percentages of the day added up
+  int values = 0;  // how many: three a person
   // The mean of the percentages in tenths, halves away from zero: 417 for
   // 41.7.
   int MeanTenths() const;

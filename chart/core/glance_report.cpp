@@ -15,14 +15,10 @@ namespace {
 constexpr const char* kCycleLetters = "PEI";
 
 // The name as people read it, without the blanks behind it.
-std::string Name(const ChartData& chart) {
-  return std::string(TrimRight(NameForTerminal(chart.person.name)));
-}
+std::string Name(const ChartData& chart) { return std::string(TrimRight(NameForTerminal(chart.person.name))); }
 
 // "+88", "-57", and "0" on the zero line.
-std::string Signed(int percent) {
-  return percent > 0 ? "+" + std::to_string(percent) : std::to_string(percent);
-}
+std::string Signed(int percent) { return percent > 0 ? "+" + std::to_string(percent) : std::to_string(percent); }
 
 bool IsTomorrow(const Glance& g, const OutlookDay& day) { return day.days_alive == g.today.days_alive + 1; }
 
@@ -38,12 +34,9 @@ std::string WhenWord(const Glance& g, const OutlookDay& day, bool capital) {
 
 std::string_view GlanceClassName(Glance::Class c) {
   switch (c) {
-    case Glance::Class::kCritical:
-      return "critical";
-    case Glance::Class::kEve:
-      return "eve";
-    default:
-      return "normal";
+    case Glance::Class::kCritical: return "critical";
+    case Glance::Class::kEve: return "eve";
+    default: return "normal";
   }
 }
 

@@ -65,14 +65,10 @@ std::optional<OutlookDay> NextTripleCritical(const Date& start, int32_t days_ali
 
 std::string_view CriticalKind(int critical) {
   switch (critical) {
-    case 1:
-      return "single";
-    case 2:
-      return "double";
-    case 3:
-      return "triple";
-    default:
-      return "";
+    case 1: return "single";
+    case 2: return "double";
+    case 3: return "triple";
+    default: return "";
   }
 }
 

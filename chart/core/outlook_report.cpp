@@ -1,9 +1,8 @@
 #include "chart/core/outlook_report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <algorithm>
-#include <set>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string_view>
@@ -29,8 +28,7 @@ std::string WeekdayAbbrev(const Date& d) { return std::string(WeekdayName(d.week
 
 // "Thursday, June 10,  1993": the weekday and the chart's date line.
 std::string LongDate(const Date& d) {
-  return std::string(WeekdayName(d.weekday)) + ", " +
-         DateLine(d.month, std::to_string(d.day), std::to_string(d.year));
+  return std::string(WeekdayName(d.weekday)) + ", " + DateLine(d.month, std::to_string(d.day), std::to_string(d.year));
 }
 
 // Characters of a UTF-8 text, for lining up columns.
@@ -157,8 +155,8 @@ std::string BirthJson(const ChartData& c) {
   const BirthRecord& p = c.person;
   return "{\"month\": " + std::to_string(p.month) + ", \"day\": " + std::to_string(p.day) +
          ", \"year\": " + std::to_string(p.year) + ", \"day_field\": " + Quote(Cp437ToUtf8(p.day_field)) +
-         ", \"year_field\": " + Quote(Cp437ToUtf8(p.year_field)) + ", \"weekday\": \"" +
-         c.day.birth_weekday_name + "\"}";
+         ", \"year_field\": " + Quote(Cp437ToUtf8(p.year_field)) + ", \"weekday\": \"" + c.day.birth_weekday_name +
+         "\"}";
 }
 
 // The keys of one person's outlook, one a line at `pad`, without braces.
@@ -292,8 +290,8 @@ std::vector<OutlookRow> Table(const PersonOutlook& first, const PersonOutlook* s
   std::vector<OutlookRow> rows;
   const std::string lead(16, ' ');
   if (names) {
-    rows.push_back({std::string(TrimRight(lead + PadRight(Name(first.chart), kBlockWidth) +
-                                          (second ? "  " + Name(second->chart) : "")))});
+    rows.push_back({std::string(
+        TrimRight(lead + PadRight(Name(first.chart), kBlockWidth) + (second ? "  " + Name(second->chart) : "")))});
   }
   rows.push_back({std::string(TrimRight("Date        Day " + BlockHeader(second ? "Crit" : "Critical") +
                                         (second ? "  " + BlockHeader("Crit") : "")))});
@@ -404,8 +402,8 @@ std::string FoundJson(const People& people, const Found& found) {
         if (day.critical == 0) continue;
         out += any ? ", " : "";
         any = true;
-        out += "{\"person\": " + std::to_string(p + 1) + ", \"name\": " + Quote(Cp437ToUtf8(people[p]->chart.person.name)) +
-               ", \"cycles\": ";
+        out += "{\"person\": " + std::to_string(p + 1) +
+               ", \"name\": " + Quote(Cp437ToUtf8(people[p]->chart.person.name)) + ", \"cycles\": ";
         AppendCycleList(out, day);
         out += '}';
       }
@@ -430,7 +428,9 @@ Outlooks OutlooksOf(const ChartData& first, std::span<const ChartData> others, i
   return o;
 }
 
-std::string WeekdayAndIsoDate(const Date& date) { return std::string(WeekdayName(date.weekday)) + ", " + IsoDate(date); }
+std::string WeekdayAndIsoDate(const Date& date) {
+  return std::string(WeekdayName(date.weekday)) + ", " + IsoDate(date);
+}
 
 std::string CriticalCycleNames(const OutlookDay& day, std::string_view separator) {
   std::string out;
@@ -609,8 +609,7 @@ std::string FormatFoundReport(const People& people, const Found& found) {
       break;
     case FindKind::kBest:
       out = "Best days for " + who + " (the clear days with the highest mean percentage): " + count + " of " +
-            std::to_string(found.clear_days) + (found.clear_days == 1 ? " clear day" : " clear days") +
-            ", best first";
+            std::to_string(found.clear_days) + (found.clear_days == 1 ? " clear day" : " clear days") + ", best first";
       break;
     case FindKind::kCritical:
       out = "Critical days for " + who + " (somebody has a critical cycle): " + count + " of " + all;
@@ -640,7 +639,9 @@ std::string FormatFoundReport(const People& people, const Found& found) {
   return out;
 }
 
-std::string FormatFoundJson(const People& people, const Found& found) { return "{\n" + FoundJson(people, found) + "\n}\n"; }
+std::string FormatFoundJson(const People& people, const Found& found) {
+  return "{\n" + FoundJson(people, found) + "\n}\n";
+}
 
 // When a reminder comes, as its text says it: "today", "tomorrow, Thursday,
 // 1993-06-10", "in 3 days, ...".
@@ -712,9 +713,8 @@ std::vector<CalendarEntry> FoundDayEntries(const People& people, const Found& fo
       case FindKind::kBest:
         e.summary = "Best day for " + names + " (mean " + MeanText(f.MeanTenths()) + "%)";
         e.description = "Best day " + std::to_string(rank) + " of " + std::to_string(found.days.size()) + " among " +
-                        std::to_string(found.clear_days) +
-                        " clear days: the mean of everyone's percentages is " + MeanText(f.MeanTenths()) + "%. " +
-                        codes;
+                        std::to_string(found.clear_days) + " clear days: the mean of everyone's percentages is " +
+                        MeanText(f.MeanTenths()) + "%. " + codes;
         break;
       case FindKind::kCritical: {
         std::string who;

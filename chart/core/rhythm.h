@@ -13,11 +13,11 @@ namespace qv {
 struct CycleShape {
   std::string_view name;   // "physical", "emotional", "intellectual"
   std::string_view title;  // "Physical", ...: the name as a caption
-  int length;             // days
-  int zero;               // zero-crossing position
-  int plus_fold;          // plus-half positions above this count back
+  int length;              // days
+  int zero;                // zero-crossing position
+  int plus_fold;           // plus-half positions above this count back
   double plus_step;
-  int minus_fold;         // minus-half positions above this count back
+  int minus_fold;  // minus-half positions above this count back
   double minus_step;
 };
 

@@ -269,8 +269,7 @@ void DrawChartScreen(Graph& g, const ChartData& data) {
 
   // 7. Marker boxes and 8. their letters.
   for (int i = 0; i < kCycles; ++i) MarkerBox(g, kMarkerBoxes[i], data.captions.cycles[i]);
-  static constexpr std::array<std::pair<int, const char*>, kCycles> kBoxLetters{
-      {{414, "P"}, {470, "E"}, {529, "I"}}};
+  static constexpr std::array<std::pair<int, const char*>, kCycles> kBoxLetters{{{414, "P"}, {470, "E"}, {529, "I"}}};
   for (const auto& [x, text] : kBoxLetters) ShadowedText(g, x, 206, text, 11);
 
   // 9. Bars.

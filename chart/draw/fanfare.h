@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "platform/clock/clock.h"
-#include "platform/program/control.h"
 #include "platform/graphics/graph.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/program/control.h"
 #include "platform/sound/speaker.h"
 
 namespace qv {

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "platform/clock/clock.h"
-#include "platform/program/control.h"
 #include "platform/graphics/graph.h"
+#include "platform/program/control.h"
 
 namespace qv {
 

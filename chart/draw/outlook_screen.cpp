@@ -261,7 +261,8 @@ void CurveLetters(Graph& g, const std::vector<const Outlook*>& outlooks, const C
   const int height = g.TextHeight("P");
   std::vector<int> wanted;
   for (const Outlook* o : outlooks) {
-    for (int c = 0; c < kCycles; ++c) wanted.push_back(OutlookY(o->days.back().rhythms.percent[static_cast<size_t>(c)]));
+    for (int c = 0; c < kCycles; ++c)
+      wanted.push_back(OutlookY(o->days.back().rhythms.percent[static_cast<size_t>(c)]));
   }
   const std::vector<int> at = SpreadLabels(wanted, height + kCurveLetterGap, OutlookY(100) - 2, OutlookY(-100) + 2);
   for (size_t i = 0; i < at.size(); ++i) {
@@ -300,8 +301,8 @@ int OutlookX(int index, int count) {
 int OutlookY(int percent) { return kOutlookZeroY - RoundHalfAway(percent * kOutlookPixelsPerPercent); }
 
 int OutlookLabelStep(int count, int label_width) {
-  const double spacing = count < 2 ? kOutlookLastX - kOutlookFirstX
-                                   : static_cast<double>(kOutlookLastX - kOutlookFirstX) / (count - 1);
+  const double spacing =
+      count < 2 ? kOutlookLastX - kOutlookFirstX : static_cast<double>(kOutlookLastX - kOutlookFirstX) / (count - 1);
   for (int step : {1, 2, 7}) {
     if (step * spacing >= label_width + 4) return step;
   }
@@ -325,7 +326,8 @@ void DrawOutlookScreen(Graph& g, const PersonOutlook& first, const PersonOutlook
 }
 
 void DrawOutlookScreen(Graph& g, const People& all, CurvePalette palette) {
-  const People people(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), kPersonLines.size())));
+  const People people(all.begin(),
+                      all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), kPersonLines.size())));
   const PersonOutlook& first = *people.front();
   const Outlook& o = first.outlook;
   const int count = static_cast<int>(o.days.size());
@@ -353,8 +355,8 @@ void DrawOutlookScreen(Graph& g, const People& all, CurvePalette palette) {
   ShadowedText(g, right - g.TextWidth(range), 42, range, 15);
   g.SetTextStyle(kSmallFont, 0, 4);
   g.SetColor(0);
-  const std::string span = std::to_string(count) + " days from " +
-                           std::string(WeekdayName(o.days.front().date.weekday));
+  const std::string span =
+      std::to_string(count) + " days from " + std::string(WeekdayName(o.days.front().date.weekday));
   const int span_x = right - g.TextWidth(span);
   g.OutTextXY(span_x, 59, span);
   // The name large where it fits beside the days, else in the smaller font.

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "chart/core/outlook_report.h"
-#include "chart/draw/curve_palette.h"
 #include "chart/draw/chart_screen.h"
+#include "chart/draw/curve_palette.h"
 #include "platform/graphics/graph.h"
 
 namespace qv {

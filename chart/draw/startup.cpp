@@ -44,8 +44,8 @@ StartupResult StartGraphics(Graph& graph) {
     result.failure = "Graphics init error: " + Graph::GraphErrorMsg(driver);
     if (driver == grNotDetected) {
       const std::string why = graph.WhyNotDetected();
-      result.advice = "qvchart: " + (why.empty() ? std::string("no display found") : why) +
-                      "; try qvchart --snapshot chart.png";
+      result.advice =
+          "qvchart: " + (why.empty() ? std::string("no display found") : why) + "; try qvchart --snapshot chart.png";
     }
     result.exit_code = 1;
     return result;

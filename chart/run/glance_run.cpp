@@ -3,8 +3,8 @@
 #include "chart/core/glance.h"
 #include "chart/core/glance_report.h"
 #include "chart/run/run.h"
-#include "platform/notify/notifier.h"
 #include "platform/files/record_source.h"
+#include "platform/notify/notifier.h"
 
 namespace qv {
 

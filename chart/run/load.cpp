@@ -36,8 +36,7 @@ ChartLoad LoadChart(RecordSource& record, const Date& today) {
   return load;
 }
 
-int ReportLoadFailure(const ChartLoad& load, const RecordSource& record, std::FILE* err,
-                      std::string_view program) {
+int ReportLoadFailure(const ChartLoad& load, const RecordSource& record, std::FILE* err, std::string_view program) {
   if (load.status == ChartLoad::Status::kMissing) {
     std::fprintf(err, "%s\n", MissingRecordLine(record, program).c_str());
   } else {

@@ -16,9 +16,9 @@ class RecordSource;
 struct ChartLoad {
   enum class Status { kOk, kMissing, kFailed };
   Status status = Status::kFailed;
-  ChartData data;                   // kOk
-  std::vector<std::string> lines;   // kFailed: the lines to write, in order
-  int exit_code = 0;                // kMissing and kFailed
+  ChartData data;                  // kOk
+  std::vector<std::string> lines;  // kFailed: the lines to write, in order
+  int exit_code = 0;               // kMissing and kFailed
 };
 
 // Presence, read, compute: a missing record gives kMissing (exit code 2);

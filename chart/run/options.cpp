@@ -97,17 +97,17 @@ std::string CheckToldOptions(const ChartOptions& o) {
   if (o.glance && o.notify) return "--glance and --notify cannot be used together";
   if (!o.glance && !o.notify) return {};
   const std::string self = o.glance ? "--glance" : "--notify";
-  const char* other = o.mode == ChartMode::kReport                      ? "--report"
-                      : o.mode == ChartMode::kJson && o.notify          ? "--json"
-                      : o.outlook                                       ? "--outlook"
-                      : !o.ics_path.empty()                             ? "--ics"
-                      : !o.compare_paths.empty()                        ? "--compare"
-                      : o.find                                          ? "--find"
-                      : o.palette                                       ? "--palette"
-                      : o.days != 0                                     ? "--days"
-                      : !o.snapshot_path.empty()                        ? "--snapshot"
-                      : o.show != ChartShow::kAuto                      ? "--show"
-                                                                        : nullptr;
+  const char* other = o.mode == ChartMode::kReport             ? "--report"
+                      : o.mode == ChartMode::kJson && o.notify ? "--json"
+                      : o.outlook                              ? "--outlook"
+                      : !o.ics_path.empty()                    ? "--ics"
+                      : !o.compare_paths.empty()               ? "--compare"
+                      : o.find                                 ? "--find"
+                      : o.palette                              ? "--palette"
+                      : o.days != 0                            ? "--days"
+                      : !o.snapshot_path.empty()               ? "--snapshot"
+                      : o.show != ChartShow::kAuto             ? "--show"
+                                                               : nullptr;
   if (other == nullptr) return {};
   return self + " tells of one person's day; it cannot be used with " + other;
 }
@@ -125,8 +125,8 @@ std::string CheckOutlookOptions(ChartOptions& o) {
   }
   const int people = 1 + static_cast<int>(o.compare_paths.size());
   if (people > kMaxPeople) {
-    return "at most " + std::to_string(kMaxPeople) + " people: the record and up to " +
-           std::to_string(kMaxPeople - 1) + " --compare (" + std::to_string(people) + " people given)";
+    return "at most " + std::to_string(kMaxPeople) + " people: the record and up to " + std::to_string(kMaxPeople - 1) +
+           " --compare (" + std::to_string(people) + " people given)";
   }
   if (!o.compare_paths.empty() && !o.outlook && !report && o.ics_path.empty()) {
     return "--compare needs --outlook, --report, --json or --ics; the day's chart shows one person";

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/core/outlook_report.h"
 #include "chart/core/finder.h"
+#include "chart/core/outlook_report.h"
 #include "chart/draw/curve_palette.h"
 #include "common/date.h"
 
@@ -21,21 +21,21 @@ enum class ChartShow { kAuto, kWindow, kPictures, kKitty, kSixel, kIterm2, kText
 struct ChartOptions {
   ChartMode mode = ChartMode::kChart;
   ChartShow show = ChartShow::kAuto;
-  std::optional<Date> date;   // --date: replaces today's date
-  std::string snapshot_path;  // --snapshot: headless run, picture out
-  bool outlook = false;       // --outlook: the outlook page instead of the day's chart
-  int days = 0;               // --days: the outlook's length; 0 when not given
-  std::string ics_path;       // --ics: the critical days as a calendar file
-  Reminder reminder;          // --remind, --remind-days: the calendar's alarms
-  bool remind_given = false;  // --remind or --remind-days was given
-  bool glance = false;        // --glance: the day in one line (or its JSON object)
-  bool notify = false;        // --notify: a desktop notification on a critical day and the day before
-  std::string record_path;    // --file: the record file instead of QV_CYC.CFG
+  std::optional<Date> date;                // --date: replaces today's date
+  std::string snapshot_path;               // --snapshot: headless run, picture out
+  bool outlook = false;                    // --outlook: the outlook page instead of the day's chart
+  int days = 0;                            // --days: the outlook's length; 0 when not given
+  std::string ics_path;                    // --ics: the critical days as a calendar file
+  Reminder reminder;                       // --remind, --remind-days: the calendar's alarms
+  bool remind_given = false;               // --remind or --remind-days was given
+  bool glance = false;                     // --glance: the day in one line (or its JSON object)
+  bool notify = false;                     // --notify: a desktop notification on a critical day and the day before
+  std::string record_path;                 // --file: the record file instead of QV_CYC.CFG
   std::vector<std::string> compare_paths;  // --compare: the other people's record files, in order
-  std::optional<FindKind> find;  // --find: the days to find among the --days
-  int top = 0;                // --top: how many best days; 0 when not given
-  bool desktop = false;       // --desktop: the record in the desktop data folder
-  std::optional<CurvePalette> palette;  // --palette: the outlook's curve colours
+  std::optional<FindKind> find;            // --find: the days to find among the --days
+  int top = 0;                             // --top: how many best days; 0 when not given
+  bool desktop = false;                    // --desktop: the record in the desktop data folder
+  std::optional<CurvePalette> palette;     // --palette: the outlook's curve colours
   bool help = false;
   bool version = false;
 };

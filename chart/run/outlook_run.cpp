@@ -39,8 +39,7 @@ int WriteCalendar(const OutlookReport& report, std::vector<CalendarEntry> entrie
     std::fprintf(err, "qvchart: cannot make the calendar: %s\n", error.c_str());
     return 1;
   }
-  if (const WriteResult written_file = ReplaceFile(report.ics_path, text, kCalendarWriter);
-      written_file.error != 0) {
+  if (const WriteResult written_file = ReplaceFile(report.ics_path, text, kCalendarWriter); written_file.error != 0) {
     std::fprintf(err, "qvchart: cannot write %s: %s\n", report.ics_path.c_str(), written_file.reason.c_str());
     return 2;
   }
@@ -94,12 +93,13 @@ int RunOutlookReport(const OutlookReport& report, RecordSource& record, std::spa
     }
     if (!report.ics_path.empty()) {
       size_t written = 0;
-      std::vector<CalendarEntry> entries = found ? FoundDayEntries(people, *found, report.reminder) : CriticalDayEntries(people, report.reminder);
+      std::vector<CalendarEntry> entries =
+          found ? FoundDayEntries(people, *found, report.reminder) : CriticalDayEntries(people, report.reminder);
       if (const int code = WriteCalendar(report, std::move(entries), err, &written); code != 0) return code;
       if (report.form == OutlookReport::Form::kNone) {
         const std::string what = found ? std::string(FindKindName(found->kind)) + " day" : "critical day";
-        text = "Wrote " + std::to_string(written) + " " + what + (written == 1 ? "" : "s") + " to " +
-               report.ics_path + "\n";
+        text = "Wrote " + std::to_string(written) + " " + what + (written == 1 ? "" : "s") + " to " + report.ics_path +
+               "\n";
       }
     }
     if (report.form == OutlookReport::Form::kJson) text = FormatOutlookJson(people, found ? &*found : nullptr);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "chart/core/chart_data.h"
-#include "chart/core/outlook_report.h"
 #include "chart/core/finder.h"
+#include "chart/core/outlook_report.h"
 #include "common/date.h"
 
 namespace qv {
@@ -19,13 +19,13 @@ class RecordSource;
 
 struct OutlookReport {
   enum class Form { kNone, kText, kJson };
-  Form form = Form::kNone;  // kNone: only the calendar file
-  int days = 0;             // 0: the day's report (only with more people)
+  Form form = Form::kNone;       // kNone: only the calendar file
+  int days = 0;                  // 0: the day's report (only with more people)
   std::optional<FindKind> find;  // the days to find among the days
   int top = kFindTopDefault;     // kBest: how many
-  std::string ics_path;     // not empty: write the critical (or found) days there
-  std::string stamp;        // the calendar's time stamp, UTC: "19930610T120000Z"
-  Reminder reminder;        // the events' alarms
+  std::string ics_path;          // not empty: write the critical (or found) days there
+  std::string stamp;             // the calendar's time stamp, UTC: "19930610T120000Z"
+  Reminder reminder;             // the events' alarms
 };
 
 // Another person's chart for `today`, or nothing after telling `err` why

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "chart/core/chart_data.h"
-#include "chart/run/load.h"
 #include "chart/draw/curve_palette.h"
+#include "chart/run/load.h"
 #include "common/date.h"
 
 namespace qv {

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "chart/draw/fanfare.h"
 #include "chart/draw/chart_screen.h"
+#include "chart/draw/fanfare.h"
 #include "chart/draw/startup.h"
 #include "platform/graphics/ega.h"
-#include "platform/graphics/graph.h"
 #include "platform/graphics/fonts/generated_file.h"
+#include "platform/graphics/graph.h"
 #include "platform/graphics/png.h"
 
 namespace {

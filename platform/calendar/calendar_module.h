@@ -15,7 +15,7 @@ struct CalendarEvent {
   std::string description;           // UTF-8
   // Not empty: a reminder (a display alarm) with this text, at
   // `alarm_minutes` from the start of the day (negative: before it).
-  std::string alarm;                 // UTF-8
+  std::string alarm;  // UTF-8
   int alarm_minutes = 0;
 };
 

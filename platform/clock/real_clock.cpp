@@ -22,9 +22,10 @@ uint32_t RealClock::Ticks() {
   std::tm local{};
   localtime_r(&secs, &local);
   const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-  const uint64_t ms_of_day =
-      (static_cast<uint64_t>(local.tm_hour) * 3600 + static_cast<uint64_t>(local.tm_min) * 60 +
-       static_cast<uint64_t>(local.tm_sec)) * 1000 + static_cast<uint64_t>(ms < 0 ? 0 : ms);
+  const uint64_t ms_of_day = (static_cast<uint64_t>(local.tm_hour) * 3600 + static_cast<uint64_t>(local.tm_min) * 60 +
+                              static_cast<uint64_t>(local.tm_sec)) *
+                                 1000 +
+                             static_cast<uint64_t>(ms < 0 ? 0 : ms);
   return TicksForMsOfDay(ms_of_day);
 }
 

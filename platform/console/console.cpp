@@ -1,6 +1,5 @@
 #include "platform/console/console.h"
 
-
 namespace qv {
 
 // ---- the console -----------------------------------------------------------

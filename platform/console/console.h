@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/program/control.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/program/control.h"
 
 namespace qv {
 
@@ -27,8 +27,8 @@ inline constexpr size_t kReadLnMax = 126;
 inline constexpr int kBreakExitCode = 255;
 
 struct TextAttr {
-  uint8_t fg = 7;   // 0..15
-  uint8_t bg = 0;   // 0..7
+  uint8_t fg = 7;  // 0..15
+  uint8_t bg = 0;  // 0..7
   bool blink = false;
   bool operator==(const TextAttr&) const = default;
 };
@@ -69,7 +69,7 @@ class Console {
   void TextColor(int t);       // 16 and above: colour t mod 16, blinking
   void TextBackground(int b);  // 0..7; text colour and blink kept
   void NormVideo();
-  void GotoXY(int x, int y);   // ignored when outside the screen
+  void GotoXY(int x, int y);  // ignored when outside the screen
   int WhereX() const { return x_; }
   int WhereY() const { return y_; }
   // Characters in code page 437; CR, LF, BS and BEL act as controls.

@@ -43,11 +43,10 @@ struct ErrnoRow {
   int dos;
 };
 constexpr ErrnoRow kErrnoTable[] = {
-    {ENOENT, 2},     {ENOTDIR, 3},      {ENAMETOOLONG, 3}, {ELOOP, 3},   {EMFILE, 4},
-    {ENFILE, 4},     {EACCES, 5},       {EPERM, 5},        {EISDIR, 5},  {ETXTBSY, 5},
-    {EBUSY, 5},      {EEXIST, 5},       {EBADF, 6},        {ENOMEM, 8},  {EXDEV, 17},
-    {ENOSPC, 101},   {EDQUOT, 101},     {EFBIG, 101},      {EROFS, 150}, {ENXIO, 152},
-    {ENODEV, 152},   {ENOMEDIUM, 152},  {EIO, 162},
+    {ENOENT, 2},  {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},       {EMFILE, 4},   {ENFILE, 4},
+    {EACCES, 5},  {EPERM, 5},   {EISDIR, 5},       {ETXTBSY, 5},     {EBUSY, 5},    {EEXIST, 5},
+    {EBADF, 6},   {ENOMEM, 8},  {EXDEV, 17},       {ENOSPC, 101},    {EDQUOT, 101}, {EFBIG, 101},
+    {EROFS, 150}, {ENXIO, 152}, {ENODEV, 152},     {ENOMEDIUM, 152}, {EIO, 162},
 };
 constexpr int kDefaultError = 162;
 
@@ -74,8 +73,7 @@ RecordRead ReadFailure(int error, uint16_t offset) {
 long ReadFully(int fd, void* data, std::size_t size, off_t pos) {
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = pread(fd, static_cast<char*>(data) + done, size - done,
-                            pos + static_cast<off_t>(done));
+    const ssize_t n = pread(fd, static_cast<char*>(data) + done, size - done, pos + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -98,14 +96,14 @@ std::string FolderOf(const std::string& path) {
 // the current one: it still answers stat(), but with no links left.
 int LookupError(int err, const std::string& path) {
   if (err == ENOENT) {
-    struct stat st{};
+    struct stat st {};
     if (stat(FolderOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_nlink == 0) return 3;
   }
   return DosErrorFromErrno(err);
 }
 
 bool IsRegularFile(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -141,7 +139,7 @@ class FileBytes : public RecordBytesSource {
 }  // namespace
 
 RecordRead ReadBirthRecord(const std::string& name) {
-  struct stat st{};
+  struct stat st {};
   if (stat(name.c_str(), &st) != 0) return ReadFailure(LookupError(errno, name), kOffsetOpen);
   if (ReadOnlyFile(st)) return ReadFailure(5, kOffsetOpen);
   // Opened for reading and writing, as the old program did: a file that
@@ -166,9 +164,7 @@ RecordRead ReadBirthRecord(const std::string& name) {
 
 WriteHooks SystemWriteHooks() {
   WriteHooks hooks;
-  hooks.write = [](int fd, const void* data, std::size_t size) {
-    return static_cast<long>(::write(fd, data, size));
-  };
+  hooks.write = [](int fd, const void* data, std::size_t size) { return static_cast<long>(::write(fd, data, size)); };
   hooks.fsync = [](int fd) { return ::fsync(fd); };
   hooks.made = [](const std::string&) {};
   return hooks;
@@ -220,7 +216,7 @@ class EndSignalsHeld {
 // nor to the folder's owner. Anybody could have laid it there to make the
 // follower write over a file of its own.
 bool UnsafeLink(const std::string& link, const struct stat& link_st) {
-  struct stat folder{};
+  struct stat folder {};
   if (stat(FolderOf(link).c_str(), &folder) != 0) return false;
   const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
   return shared && link_st.st_uid != geteuid() && link_st.st_uid != folder.st_uid;
@@ -236,11 +232,12 @@ struct Followed {
 
 Followed FollowLinks(std::string path) {
   for (int hops = 0; hops < 40; ++hops) {
-    struct stat st{};
+    struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {path, {}};
     if (UnsafeLink(path, st)) {
-      return {path, "it is another user's link in a sticky folder that everyone may write to; such links are not "
-                    "followed"};
+      return {path,
+              "it is another user's link in a sticky folder that everyone may write to; such links are not "
+              "followed"};
     }
     std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
     const ssize_t n = readlink(path.c_str(), target.data(), target.size() - 1);
@@ -290,8 +287,8 @@ std::string RandomPart() {
     static uint64_t count = 0;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    uint64_t x = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 32) ^
-                 ++count * 0x9E3779B97F4A7C15u;
+    uint64_t x =
+        static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 32) ^ ++count * 0x9E3779B97F4A7C15u;
     for (unsigned char& b : bytes) {
       x ^= x >> 29;
       x *= 0xBF58476D1CE4E5B9u;
@@ -318,13 +315,14 @@ void SweepStaleTempFiles(const std::string& folder, const std::string& prefix, u
   };
   while (const dirent* entry = readdir(dir)) {
     if (!IsTempName(entry->d_name, prefix)) continue;
-    struct stat seen{};
+    struct stat seen {};
     if (fstatat(dfd, entry->d_name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !ours(seen)) continue;
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     int fd = openat(dfd, entry->d_name, O_RDONLY | kFlags);
     if (fd < 0 && errno == EACCES) fd = openat(dfd, entry->d_name, O_WRONLY | kFlags);
     if (fd < 0) continue;
-    struct stat held{}, now{};
+    struct stat held {
+    }, now{};
     // Taken only with the lock, and only while the name is still that file.
     if (fstat(fd, &held) == 0 && ours(held) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         fstatat(dfd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == held.st_dev &&
@@ -354,7 +352,7 @@ WriteResult ReplaceFile(const std::string& given, std::string_view bytes, const 
   const Followed followed = FollowLinks(given);
   if (!followed.refusal.empty()) return Failure(5, followed.refusal);
   const std::string& path = followed.path;
-  struct stat st{};
+  struct stat st {};
   bool existed = false;
   if (stat(path.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return Failure(5, "not a regular file");
@@ -397,7 +395,7 @@ WriteResult ReplaceFile(const std::string& given, std::string_view bytes, const 
     }
     // A sweep that came between the open and the lock has removed it: the
     // file is no longer in the folder, and another name is drawn.
-    struct stat made{};
+    struct stat made {};
     if (fstat(fd, &made) != 0 || made.st_nlink == 0) {
       {
         const EndSignalsHeld held;
@@ -473,8 +471,8 @@ WriteResult ReplaceFile(const std::string& given, std::string_view bytes, const 
 
 WriteResult WriteBirthRecord(std::string_view text, const std::string& name, const WriteHooks& hooks) {
   const RecordBytes bytes = RecordBytesFromText(text);
-  return ReplaceFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                     kRecordWriter, hooks);
+  return ReplaceFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kRecordWriter,
+                     hooks);
 }
 
 std::string RecordNamedBy(const std::string& output, const std::vector<std::string>& records) {
@@ -482,10 +480,10 @@ std::string RecordNamedBy(const std::string& output, const std::vector<std::stri
   std::error_code error;
   const fs::path spelled = fs::absolute(output, error).lexically_normal();
   const bool have_spelled = !error;
-  struct stat out{};
+  struct stat out {};
   const bool exists = stat(output.c_str(), &out) == 0;
   for (const std::string& record : records) {
-    struct stat st{};
+    struct stat st {};
     if (exists && stat(record.c_str(), &st) == 0 && st.st_dev == out.st_dev && st.st_ino == out.st_ino) return record;
     if (have_spelled && fs::absolute(record, error).lexically_normal() == spelled && !error) return record;
   }

@@ -41,8 +41,8 @@ class Display {
   // When Detect found nothing: why, in words a person can act on (what is
   // missing, what could not be opened); empty when there is nothing to add.
   virtual std::string WhyNotDetected() const { return {}; }
-  virtual bool Open() = 0;  // graphics mode entered
-  virtual void Close() = 0; // back to text mode
+  virtual bool Open() = 0;   // graphics mode entered
+  virtual void Close() = 0;  // back to text mode
   // Show this picture (640 x 350 colour indices) with this palette.
   virtual void Present(const uint8_t* pixels, const Palette& palette) = 0;
 };

@@ -20,6 +20,8 @@ constexpr uint32_t EgaToRgb(uint8_t value) {
 }
 
 // The 0xRRGGBB of text colour 0..15.
-constexpr uint32_t TextColourRgb(int colour) { return EgaToRgb(kDefaultPalette[static_cast<std::size_t>(colour & 15)]); }
+constexpr uint32_t TextColourRgb(int colour) {
+  return EgaToRgb(kDefaultPalette[static_cast<std::size_t>(colour & 15)]);
+}
 
 }  // namespace qv

@@ -27,9 +27,9 @@ struct PageChanges {
   // (pixels that changed, and pixels of a changed colour).
   std::array<int16_t, kScreenHeight> x0{};
   std::array<int16_t, kScreenHeight> x1{};
-  uint16_t recoloured = 0;     // palette entries whose value changed
-  bool pixels_changed = false; // some pixel changed (not only colours)
-  bool everything = false;     // nothing was shown before: all of it
+  uint16_t recoloured = 0;      // palette entries whose value changed
+  bool pixels_changed = false;  // some pixel changed (not only colours)
+  bool everything = false;      // nothing was shown before: all of it
 
   bool Any() const;
   // The rows that look different as runs of neighbouring rows.

@@ -11,8 +11,8 @@ namespace {
 
 uint16_t Read16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Read32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
 }
 
 }  // namespace
@@ -36,8 +36,7 @@ int ParseFont(const void* image, size_t size, StrokeFont& font) {
   if (BgiChecksum(payload, payload_size) != checksum) return grInvalidFont;
   // Every font covers at least the printable ASCII codes 32..126.
   if (number < kTriplexFont || number > kGothicFont || first > 32 || first + count < 127 || first + count > 256 ||
-      den == 0 ||
-      scale_x == 0 || scale_y == 0 || scale_x > 16 * den || scale_y > 16 * den || top > cap_top ||
+      den == 0 || scale_x == 0 || scale_y == 0 || scale_x > 16 * den || scale_y > 16 * den || top > cap_top ||
       baseline <= cap_top) {
     return grInvalidFont;
   }

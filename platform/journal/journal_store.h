@@ -44,8 +44,7 @@ class JournalStore {
   // The person's entries, in the order of their days.
   virtual JournalResult Entries(const JournalPerson& person, std::vector<JournalEntry>& out) = 0;
   // The entry of one day, when there is one (`found` tells).
-  virtual JournalResult Find(const JournalPerson& person, const std::string& day, JournalEntry& out,
-                             bool& found) = 0;
+  virtual JournalResult Find(const JournalPerson& person, const std::string& day, JournalEntry& out, bool& found) = 0;
 };
 
 }  // namespace qv

@@ -35,7 +35,9 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   bool Ok() const { return rc_ == SQLITE_OK; }
-  void Bind(int i, const std::string& text) { sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT); }
+  void Bind(int i, const std::string& text) {
+    sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
   void Bind(int i, int value) { sqlite3_bind_int(stmt_, i, value); }
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int Step() { return rc_ = sqlite3_step(stmt_); }
@@ -59,7 +61,9 @@ bool PragmaInt(sqlite3* db, const char* sql, int& value) {
   return true;
 }
 
-bool Exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool Exec(sqlite3* db, const std::string& sql) {
+  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 // What a failure code means to a person.
 std::string Meaning(sqlite3* db, int code) {
@@ -93,7 +97,7 @@ std::unique_ptr<SqliteJournalStore> SqliteJournalStore::Open(const std::string& 
     error = "cannot " + doing + " the journal " + path + ": " + why;
     return nullptr;
   };
-  struct stat st{};
+  struct stat st {};
   if (stat(path.c_str(), &st) != 0) {
     if (errno != ENOENT) return fail(std::strerror(errno));
     if (!write) return std::unique_ptr<SqliteJournalStore>(new SqliteJournalStore(nullptr, path));
@@ -110,8 +114,8 @@ std::unique_ptr<SqliteJournalStore> SqliteJournalStore::Open(const std::string& 
   // written, so that a write that a killed program left is rolled back.
   // A file without its owner's write bit is read-only, also for root, as
   // the record is.
-  const bool writable = ::access(path.c_str(), W_OK) == 0 &&
-                        (stat(path.c_str(), &st) != 0 || (st.st_mode & S_IWUSR) != 0);
+  const bool writable =
+      ::access(path.c_str(), W_OK) == 0 && (stat(path.c_str(), &st) != 0 || (st.st_mode & S_IWUSR) != 0);
   if (write && !writable) return fail("it may not be written (read-only)");
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &db, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
@@ -155,11 +159,11 @@ std::unique_ptr<SqliteJournalStore> SqliteJournalStore::Open(const std::string& 
   // in one transaction, looked at again once it is held, since another
   // writer may have done it meanwhile.
   if (!Exec(db, "BEGIN IMMEDIATE")) return fail(Meaning(db, sqlite3_extended_errcode(db)));
-  bool done = PragmaInt(db, "PRAGMA user_version", version) &&
-              PragmaInt(db, "SELECT count(*) FROM sqlite_schema", tables);
+  bool done =
+      PragmaInt(db, "PRAGMA user_version", version) && PragmaInt(db, "SELECT count(*) FROM sqlite_schema", tables);
   if (done && version == 0 && tables == 0) {
-    done = Exec(db, "PRAGMA application_id = " + std::to_string(kJournalApplicationId)) &&
-           Exec(db, kCreateSchema) && Exec(db, "PRAGMA user_version = " + std::to_string(kJournalSchemaVersion));
+    done = Exec(db, "PRAGMA application_id = " + std::to_string(kJournalApplicationId)) && Exec(db, kCreateSchema) &&
+           Exec(db, "PRAGMA user_version = " + std::to_string(kJournalSchemaVersion));
     version = kJournalSchemaVersion;
   }
   for (const JournalMigration& m : kMigrations) {

@@ -23,8 +23,8 @@ void PushTypedText(std::string_view utf8, KeyQueue& out) {
     size_t end = i + 1;
     while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
     const std::optional<std::string> bytes = Utf8ToCp437(utf8.substr(i, end - i));
-    PushTypedByte(bytes && bytes->size() == 1 ? std::optional<uint8_t>(static_cast<uint8_t>((*bytes)[0])) : std::nullopt,
-                  out);
+    PushTypedByte(
+        bytes && bytes->size() == 1 ? std::optional<uint8_t>(static_cast<uint8_t>((*bytes)[0])) : std::nullopt, out);
     i = end;
   }
 }

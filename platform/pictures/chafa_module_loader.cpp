@@ -1,5 +1,5 @@
-#include "platform/pictures/chafa_module.h"
 #include "platform/modules/module_loader.h"
+#include "platform/pictures/chafa_module.h"
 
 namespace qv {
 

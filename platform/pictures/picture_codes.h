@@ -40,7 +40,9 @@ inline constexpr std::string_view kStatusOk = "\x1b[0n";
 inline std::string KittyCommand(const char* keys, uint32_t id) {
   return std::string("\x1b_G") + keys + std::to_string(id) + ",q=2\x1b\\";
 }
-inline std::string CursorTo(int row, int col) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
+inline std::string CursorTo(int row, int col) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+}
 
 // Updates larger than this are not held back whole: terminals give up
 // holding back that much.

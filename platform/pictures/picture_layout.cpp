@@ -49,7 +49,8 @@ std::optional<PictureLayout> LayoutPicture(const TerminalSize& size, CellSize ce
   const int64_t room_h = static_cast<int64_t>(rows) * cell.height;
   // (Rooms beyond any screen give the largest picture all the same.)
   constexpr int64_t kHuge = 1 << 20;
-  const FitBox fit = FitFourByThree(static_cast<int>(std::min(room_w, kHuge)), static_cast<int>(std::min(room_h, kHuge)));
+  const FitBox fit =
+      FitFourByThree(static_cast<int>(std::min(room_w, kHuge)), static_cast<int>(std::min(room_h, kHuge)));
   int64_t w = fit.w;
   int64_t h = fit.h;
   if (w > kMaxPictureWidth) {

@@ -12,7 +12,9 @@ namespace qv {
 void TerminalPictures::MarkSource(int x0, int x1, int y0, int y1) {
   const PictureLayout& l = layout_;
   // One more pixel each way: the scaled edges blend with the neighbours.
-  auto to_out = [](int v, int size, int out_size) { return static_cast<int>(static_cast<int64_t>(v) * out_size / size); };
+  auto to_out = [](int v, int size, int out_size) {
+    return static_cast<int>(static_cast<int64_t>(v) * out_size / size);
+  };
   const int ox0 = std::max(0, l.pic_x + to_out(x0, kScreenWidth, l.pic_w) - 1);
   const int ox1 = std::min(l.pic_x + l.pic_w, l.pic_x + to_out(x1 + 1, kScreenWidth, l.pic_w) + 2);
   const int oy0 = std::max(0, l.pic_y + to_out(y0, kScreenHeight, l.pic_h) - 1);
@@ -65,8 +67,8 @@ std::vector<TerminalPictures::Rect> TerminalPictures::DirtyRects() const {
       int end = tc;
       while (end < tiles_across_ && dirty(tr, end)) ++end;
       Rect run{tc * tile_cols_, tr * tile_rows_, (end - tc) * tile_cols_, tile_rows_};
-      auto same = std::find_if(open.begin(), open.end(),
-                               [&](const Rect& r) { return r.col == run.col && r.cols == run.cols; });
+      auto same =
+          std::find_if(open.begin(), open.end(), [&](const Rect& r) { return r.col == run.col && r.cols == run.cols; });
       if (same != open.end()) {
         run.row = same->row;
         run.rows = same->rows + tile_rows_;
@@ -137,7 +139,8 @@ void TerminalPictures::Encode(const Rect& rect, bool over_page, std::string& out
   const int y = rect.row * l.cell.height;
   const int w = rect.cols * l.cell.width;
   int h = rect.rows * l.cell.height;
-  const uint32_t* pixels = &canvas_[static_cast<size_t>(y) * static_cast<size_t>(canvas_stride_) + static_cast<size_t>(x)];
+  const uint32_t* pixels =
+      &canvas_[static_cast<size_t>(y) * static_cast<size_t>(canvas_stride_) + static_cast<size_t>(x)];
   if (protocol_ == PictureProtocol::kKitty) {
     const uint32_t id = next_image_++;
     if (!over_page || rect == Rect{0, 0, l.cols, l.rows} || base_.size() != canvas_.size()) {

@@ -15,7 +15,6 @@
 
 namespace qv {
 
-
 bool TerminalPictures::Rect::Contains(const Rect& r) const {
   return r.col >= col && r.row >= row && r.col + r.cols <= col + cols && r.row + r.rows <= row + rows;
 }

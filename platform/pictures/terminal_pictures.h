@@ -180,7 +180,7 @@ class TerminalPictures : public Display, public TimeListener {
   std::vector<uint8_t> offered_;
   Palette offered_palette_{};
   bool have_offered_ = false;
-  bool relayout_ = false;                   // a resize is to be acted on
+  bool relayout_ = false;                     // a resize is to be acted on
   std::optional<PictureLayout> next_layout_;  // its layout; none: too small
 
   SharpScaler scaler_;
@@ -188,16 +188,16 @@ class TerminalPictures : public Display, public TimeListener {
   int canvas_stride_ = 0;
   int tile_cols_ = 1, tile_rows_ = 1;  // cells per tile
   int tiles_across_ = 0, tiles_down_ = 0;
-  std::vector<uint8_t> dirty_;         // per tile
-  bool no_room_ = false;               // too small for a picture: nothing shown
+  std::vector<uint8_t> dirty_;  // per tile
+  bool no_room_ = false;        // too small for a picture: nothing shown
 
-  PageDiff diff_;                 // the page last sent, and what changed since
-  std::vector<uint8_t> latest_;   // the page to send next (and then last sent)
+  PageDiff diff_;                // the page last sent, and what changed since
+  std::vector<uint8_t> latest_;  // the page to send next (and then last sent)
   Palette latest_palette_{};
-  bool have_latest_ = false;      // latest_ is still to be sent
-  bool have_page_ = false;        // latest_ holds a page at all
+  bool have_latest_ = false;        // latest_ is still to be sent
+  bool have_page_ = false;          // latest_ holds a page at all
   double budget_ = kRecolourBurst;  // bytes a change of colours may still take
-  uint64_t budget_ms_ = 0;        // when it was last topped up
+  uint64_t budget_ms_ = 0;          // when it was last topped up
 
   // Updates made before for the same page and palette: the pulse goes
   // through the same few colours again and again. Sixel and iTerm2 send the
@@ -205,7 +205,7 @@ class TerminalPictures : public Display, public TimeListener {
   struct CachedUpdate {
     Palette palette;
     std::vector<uint8_t> dirty;
-    std::string bytes;                             // sixel, iTerm2
+    std::string bytes;                              // sixel, iTerm2
     std::vector<std::pair<Rect, uint32_t>> images;  // kitty: where, which image
   };
   static constexpr size_t kCachedUpdates = 8;
@@ -225,19 +225,19 @@ class TerminalPictures : public Display, public TimeListener {
     Rect rect;
     uint32_t id = 0;
   };
-  std::vector<Placed> placed_;        // kitty: the images on the screen, oldest first
-  std::vector<uint32_t> base_;        // kitty: the canvas as the page beneath all was sent
-  int32_t z_ = 0;                     // kitty: the layer of the last image placed
-  std::map<uint32_t, int> kept_;      // kitty: images cached updates show, how often
+  std::vector<Placed> placed_;    // kitty: the images on the screen, oldest first
+  std::vector<uint32_t> base_;    // kitty: the canvas as the page beneath all was sent
+  int32_t z_ = 0;                 // kitty: the layer of the last image placed
+  std::map<uint32_t, int> kept_;  // kitty: images cached updates show, how often
   uint32_t next_image_ = 1;
-  std::string frees_;                 // kitty: images to forget with the next update
+  std::string frees_;                                  // kitty: images to forget with the next update
   std::vector<std::pair<Rect, uint32_t>> new_images_;  // kitty: made by the update being built
   // What a way out writes for kitty: remove what is shown and forget the
   // images kept; two buffers, so that one is always whole.
   std::array<std::array<char, 8192>, 2> restore_{};
   int restore_at_ = 0;
 
-  std::string out_;               // queued for the terminal
+  std::string out_;  // queued for the terminal
   size_t out_done_ = 0;
   int answers_owed_ = 0;
   uint64_t last_update_ms_ = 0;

@@ -24,10 +24,10 @@ struct TerminalGraphics {
   bool status_reports = false;  // it answers the status report (CSI 5 n)
   int cell_width = 0;           // a cell in pixels (CSI 16 t), 0 when not told
   int cell_height = 0;
-  int width_px = 0;             // the text area in pixels (CSI 14 t)
+  int width_px = 0;  // the text area in pixels (CSI 14 t)
   int height_px = 0;
-  std::string version;          // its name and version (XTVERSION), "" when not told
-  bool multiplexer = false;     // asked through tmux or GNU screen (InMultiplexer)
+  std::string version;       // its name and version (XTVERSION), "" when not told
+  bool multiplexer = false;  // asked through tmux or GNU screen (InMultiplexer)
 };
 
 // A terminal multiplexer (tmux, GNU screen) stands between the program and

@@ -94,7 +94,7 @@ void InstallEndSignalHandlers() {
   // Ctrl-C ends a program without a terminal of its own (the report modes)
   // the same way, unless it was started to ignore it. On a terminal it is
   // the break key (InstallTerminalSignalHandlers).
-  struct sigaction old{};
+  struct sigaction old {};
   if (sigaction(SIGINT, nullptr, &old) == 0 && old.sa_handler == SIG_DFL)
     Install(SIGINT, OnEndSignal, SA_RESETHAND | SA_NODEFER);
 }

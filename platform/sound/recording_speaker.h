@@ -19,8 +19,14 @@ struct Tone {
 // Listens to a clock (Clock::AddListener) to learn how long each tone lasts.
 class RecordingSpeaker : public Speaker, public TimeListener {
  public:
-  void Sound(int hz) override { calls_.push_back(hz); Start(hz); }
-  void NoSound() override { calls_.push_back(0); Start(0); }
+  void Sound(int hz) override {
+    calls_.push_back(hz);
+    Start(hz);
+  }
+  void NoSound() override {
+    calls_.push_back(0);
+    Start(0);
+  }
   void Elapse(int ms) override {
     if (!tones_.empty() && ms > 0) tones_.back().ms += static_cast<uint64_t>(ms);
   }

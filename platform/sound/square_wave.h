@@ -55,8 +55,8 @@ class SquareWaveSpeaker : public Speaker, public TimeListener {
   void Flush();
   AudioSink* sink_;
   int hz_ = 0;
-  double phase_ = 0;    // 0..1 through the wave
-  double owed_ = 0;     // fractions of a sample not yet queued
+  double phase_ = 0;  // 0..1 through the wave
+  double owed_ = 0;   // fractions of a sample not yet queued
   std::vector<int16_t> buffer_;
   size_t trailing_silence_ = 0;  // silent samples queued since the last tone's
 };

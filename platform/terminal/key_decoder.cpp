@@ -29,10 +29,12 @@ uint8_t ScanForLetter(char c) {
 // The key for "ESC [ n ~".
 uint8_t ScanForNumber(int n) {
   switch (n) {
-    case 1: case 7: return kScanHome;
+    case 1:
+    case 7: return kScanHome;
     case 2: return kScanIns;
     case 3: return kScanDel;
-    case 4: case 8: return kScanEnd;
+    case 4:
+    case 8: return kScanEnd;
     case 5: return kScanPgUp;
     case 6: return kScanPgDn;
     case 11: return kScanF1;
@@ -109,7 +111,7 @@ size_t KeyDecoder::DecodeOne(bool final, KeyQueue& out) {
       if (uint8_t scan = ScanForLetter(p[2])) out.PushExtended(scan);
       return 3;
     }
-    if (p[1] == '[') {  // ESC [ params final
+    if (p[1] == '[') {                     // ESC [ params final
       if (p.size() >= 3 && p[2] == '[') {  // the Linux console's F1..F5: ESC [ [ A..E
         if (p.size() < 4) return final ? p.size() : 0;
         if (p[3] >= 'A' && p[3] <= 'E') out.PushExtended(static_cast<uint8_t>(kScanF1 + (p[3] - 'A')));

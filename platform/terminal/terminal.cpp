@@ -6,14 +6,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <langinfo.h>
 #include <atomic>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <clocale>
-#include <langinfo.h>
 
 #include "common/cp437.h"
 #include "platform/program/control.h"

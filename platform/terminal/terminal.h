@@ -72,8 +72,8 @@ class Terminal : public ConsoleBackend, public KeySource {
   // Nothing and `problem` set when the terminal cannot be used (too small
   // for the 80 x 25 console, when `need_console_size`; no cursor
   // addressing; not a terminal).
-  static std::unique_ptr<Terminal> Open(std::string_view program, std::string& problem, int in_fd = 0,
-                                        int out_fd = 1, bool need_console_size = true);
+  static std::unique_ptr<Terminal> Open(std::string_view program, std::string& problem, int in_fd = 0, int out_fd = 1,
+                                        bool need_console_size = true);
   ~Terminal() override;
 
   void Present(const Console& console) override;

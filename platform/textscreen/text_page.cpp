@@ -33,7 +33,8 @@ uint64_t NextBlinkTurn(uint64_t ms) {
 TextCells CellsOf(const Console& console) {
   TextCells cells;
   for (int y = 1; y <= kConsoleRows; ++y)
-    for (int x = 1; x <= kConsoleCols; ++x) cells[static_cast<size_t>((y - 1) * kConsoleCols + (x - 1))] = console.At(x, y);
+    for (int x = 1; x <= kConsoleCols; ++x)
+      cells[static_cast<size_t>((y - 1) * kConsoleCols + (x - 1))] = console.At(x, y);
   return cells;
 }
 

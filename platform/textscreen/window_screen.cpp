@@ -8,7 +8,9 @@
 namespace qv {
 
 WindowScreen::WindowScreen(Display& window, KeySource& window_keys, Clock& clock)
-    : window_(window), window_keys_(window_keys), clock_(clock),
+    : window_(window),
+      window_keys_(window_keys),
+      clock_(clock),
       page_(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0) {
   cells_.fill(Cell{});
   seen_ = cells_;

@@ -6,9 +6,7 @@
 
 namespace qv {
 
-SdlModule* LoadSdlModule(std::string* error) {
-  return LoadModuleOnce<SdlModule>("qv-sdl.so", "qv_sdl_module", error);
-}
+SdlModule* LoadSdlModule(std::string* error) { return LoadModuleOnce<SdlModule>("qv-sdl.so", "qv_sdl_module", error); }
 
 }  // namespace qv
 

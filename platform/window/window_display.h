@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/program/control.h"
 #include "platform/graphics/display.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/program/control.h"
 #include "platform/sound/square_wave.h"
 
 namespace qv {

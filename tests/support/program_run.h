@@ -7,8 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -17,7 +17,7 @@
 namespace qv::test {
 
 struct ProgramResult {
-  int code = -1;     // the exit code; 128 + the signal when one ended it
+  int code = -1;  // the exit code; 128 + the signal when one ended it
   std::string out, err;
 };
 
@@ -25,7 +25,7 @@ struct ProgramSetup {
   std::filesystem::path dir = ".";
   std::vector<std::pair<std::string, std::string>> env;  // set in the child
   std::vector<std::string> unset = {"DISPLAY", "WAYLAND_DISPLAY"};
-  std::string input;                                       // on standard input (a pipe), else /dev/null
+  std::string input;  // on standard input (a pipe), else /dev/null
   bool has_input = false;
 };
 

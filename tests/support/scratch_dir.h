@@ -21,8 +21,7 @@ class ScratchDir {
     std::error_code ignored;
     if (path_.empty()) return;
     // A test may have taken the folder's own permissions away.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                 ignored);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
   }
   ScratchDir(const ScratchDir&) = delete;

@@ -6,8 +6,8 @@
 
 #include "chart/core/rhythm.h"
 #include "chart/core/text_layout.h"
-#include "chart/draw/fanfare.h"
 #include "chart/draw/chart_screen.h"
+#include "chart/draw/fanfare.h"
 #include "chart/draw/text/common.h"
 #include "common/notice.h"
 #include "platform/graphics/ega.h"
@@ -19,7 +19,7 @@ namespace {
 using namespace text_screen;
 
 // Code page 437 characters.
-constexpr char kShade = static_cast<char>(176);       // light shade: the dotted background
+constexpr char kShade = static_cast<char>(176);  // light shade: the dotted background
 constexpr char kFullBlock = static_cast<char>(219);
 constexpr char kLowerHalf = static_cast<char>(220);
 constexpr char kLeftHalf = static_cast<char>(221);
@@ -160,7 +160,8 @@ void DrawTextChart(Console& con, const ChartData& data) {
   for (int i = 0; i < kCycles; ++i) {
     const Box& b = kValueBoxes[static_cast<size_t>(i)];
     DrawPanel(con, b, kLightGrey);
-    Put(con, b.left + 1, kZeroRow, kDarkGrey, kLightGrey, std::string(static_cast<size_t>(b.right - b.left - 1), kDoubleRule));
+    Put(con, b.left + 1, kZeroRow, kDarkGrey, kLightGrey,
+        std::string(static_cast<size_t>(b.right - b.left - 1), kDoubleRule));
     PutCentred(con, b.left, b.right, kCaptionRow, kWhite, kBlack, kCycleShapes[static_cast<size_t>(i)].title);
   }
   DrawPanel(con, kDayBox, kCyan);

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "chart/core/outlook.h"
-#include "chart/draw/fanfare.h"
 #include "chart/draw/chart_screen.h"
+#include "chart/draw/fanfare.h"
 #include "chart/draw/text/chart.h"
 #include "chart/draw/text/common.h"
 #include "common/cp437.h"
@@ -70,7 +70,9 @@ int CriticalColour(int critical) {
 
 void DrawDayRow(Console& con, const Columns& columns, const OutlookRow& row, int y) {
   const std::string& text = row.text;
-  auto segment = [&](int from, int to) { return text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)); };
+  auto segment = [&](int from, int to) {
+    return text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+  };
   const int width = static_cast<int>(std::min<size_t>(text.size(), kConsoleCols));
   Put(con, 1, y, kText, kBlack, text.substr(0, static_cast<size_t>(width)));
   for (size_t i = 0; i < columns.spans.size(); ++i) {
@@ -128,9 +130,9 @@ TextOutlook MakeTextOutlook(const People& people) {
     // With more than two people the summary says whose it is.
     const PersonOutlook& p = *people[person];
     const Outlook& o = p.outlook;
-    table.summary = (people.size() > 2 ? p.chart.person.name + ": c" : "C") + "ritical days: " +
-                    std::to_string(o.singles) + " single, " + std::to_string(o.doubles) + " double, " +
-                    std::to_string(o.triples) + " triple";
+    table.summary = (people.size() > 2 ? p.chart.person.name + ": c" : "C") +
+                    "ritical days: " + std::to_string(o.singles) + " single, " + std::to_string(o.doubles) +
+                    " double, " + std::to_string(o.triples) + " triple";
     if (o.next_triple) table.summary += ";  next triple: " + IsoDate(o.next_triple->date);
     person += 2;
   }
@@ -168,7 +170,8 @@ void DrawTextOutlookPage(Console& con, const TextOutlook& t, int page) {
     for (const OutlookRow& row : table.header) Put(con, 1, y++, kWhite, kBlack, row.text.substr(0, kConsoleCols));
     const Columns columns = ColumnsOf(table.header);
     const size_t first = static_cast<size_t>(within) * static_cast<size_t>(std::max(table.RowsPerPage(), 1));
-    for (size_t i = first; i < table.days.size() && y <= kLastTableRow; ++i) DrawDayRow(con, columns, table.days[i], y++);
+    for (size_t i = first; i < table.days.size() && y <= kLastTableRow; ++i)
+      DrawDayRow(con, columns, table.days[i], y++);
   }
   const bool last = page + 1 >= t.Pages();
   const std::string prompt = last ? kExitPrompt

@@ -23,8 +23,8 @@ struct TextOutlookTable {
 // a third person a second table after the first one's pages.
 struct TextOutlook {
   std::vector<TextOutlookTable> tables;
-  std::string title;               // who
-  std::string range;               // which days
+  std::string title;  // who
+  std::string range;  // which days
   int Pages() const;
 };
 TextOutlook MakeTextOutlook(const People& people);

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "platform/graphics/bgi_image.h"
-#include "platform/graphics/fonts/generated_file.h"
 #include "platform/graphics/display.h"
+#include "platform/graphics/fonts/generated_file.h"
 
 namespace {
 

@@ -77,8 +77,8 @@ class SixelEncoder : public PictureEncoder {
     chafa_canvas_config_set_geometry(config, width, height / 6);
     chafa_canvas_config_set_cell_geometry(config, 1, 6);
     ChafaCanvas* canvas = chafa_canvas_new(config);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED, reinterpret_cast<const guint8*>(pixels),
-                                 width, height, stride * 4);
+    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED, reinterpret_cast<const guint8*>(pixels), width,
+                                 height, stride * 4);
     GString* text = chafa_canvas_print(canvas, term_);
     out.append(text->str, text->len);
     g_string_free(text, TRUE);
@@ -104,7 +104,8 @@ class KittyEncoder : public PictureEncoder {
     for (int y = 0; y < height && opaque; ++y)
       for (int x = 0; x < width && opaque; ++x)
         opaque = pixels[static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x)] >> 24 == 0xFF;
-    const std::vector<uint8_t> data = opaque ? RgbBytes(pixels, width, height, stride) : RgbaBytes(pixels, width, height, stride);
+    const std::vector<uint8_t> data =
+        opaque ? RgbBytes(pixels, width, height, stride) : RgbaBytes(pixels, width, height, stride);
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string packed(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, data.data(), static_cast<uLong>(data.size()),
@@ -117,8 +118,8 @@ class KittyEncoder : public PictureEncoder {
       const bool more = at + kPiece < text.size();
       out += "\x1b_G";
       if (at == 0)
-        out += "a=t,i=" + std::to_string(id) + (opaque ? ",f=24" : ",f=32") + ",o=z,s=" + std::to_string(width) + ",v=" +
-               std::to_string(height) + ",q=2,";
+        out += "a=t,i=" + std::to_string(id) + (opaque ? ",f=24" : ",f=32") + ",o=z,s=" + std::to_string(width) +
+               ",v=" + std::to_string(height) + ",q=2,";
       out += more ? "m=1;" : "m=0;";
       out.append(text, at, kPiece);
       out += "\x1b\\";

@@ -1,7 +1,7 @@
 // The module qv-chafa.so: the libchafa encoders behind the interface of
 // platform/pictures/chafa_module.h.
-#include "platform/pictures/chafa/chafa_encoder.h"
 #include "platform/pictures/chafa_module.h"
+#include "platform/pictures/chafa/chafa_encoder.h"
 
 namespace qv {
 

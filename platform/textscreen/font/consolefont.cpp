@@ -62,14 +62,16 @@ class PcfReader {
   explicit PcfReader(std::vector<uint8_t> data) : d_(std::move(data)) {}
 
   bool Parse(std::string& error) {
-    if (d_.size() < 8 || d_[0] != 1 || d_[1] != 'f' || d_[2] != 'c' || d_[3] != 'p') return Fail(error, "not a PCF font");
+    if (d_.size() < 8 || d_[0] != 1 || d_[1] != 'f' || d_[2] != 'c' || d_[3] != 'p')
+      return Fail(error, "not a PCF font");
     const uint32_t count = U32(4, false);
     for (uint32_t i = 0; i < count && ok_; ++i) {
       const size_t at = 8 + 16 * static_cast<size_t>(i);
       tables_.push_back({U32(at, false), U32(at + 4, false), U32(at + 8, false), U32(at + 12, false)});
     }
     if (!ok_) return Fail(error, "table of contents cut off");
-    if (!ReadAscent() || !ReadMetrics() || !ReadEncodings() || !ReadBitmaps()) return Fail(error, "damaged font tables");
+    if (!ReadAscent() || !ReadMetrics() || !ReadEncodings() || !ReadBitmaps())
+      return Fail(error, "damaged font tables");
     return true;
   }
 
@@ -129,7 +131,8 @@ class PcfReader {
       ok_ = false;
       return 0;
     }
-    const uint16_t v = msb ? static_cast<uint16_t>(d_[at] << 8 | d_[at + 1]) : static_cast<uint16_t>(d_[at + 1] << 8 | d_[at]);
+    const uint16_t v =
+        msb ? static_cast<uint16_t>(d_[at] << 8 | d_[at + 1]) : static_cast<uint16_t>(d_[at + 1] << 8 | d_[at]);
     return static_cast<int16_t>(v);
   }
   int U8(size_t at) {
@@ -212,7 +215,8 @@ class PcfReader {
     if (cp > 0xFFFF || b1 < min1_ || b1 > max1_ || b2 < min2_ || b2 > max2_) return -1;
     const size_t at = enc_at_ + 2 * static_cast<size_t>((b1 - min1_) * (max2_ - min2_ + 1) + (b2 - min2_));
     if (at + 2 > d_.size()) return -1;
-    const uint16_t v = msb_enc_ ? static_cast<uint16_t>(d_[at] << 8 | d_[at + 1]) : static_cast<uint16_t>(d_[at + 1] << 8 | d_[at]);
+    const uint16_t v =
+        msb_enc_ ? static_cast<uint16_t>(d_[at] << 8 | d_[at + 1]) : static_cast<uint16_t>(d_[at + 1] << 8 | d_[at]);
     return v == 0xFFFF ? -1 : v;
   }
 

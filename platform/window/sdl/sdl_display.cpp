@@ -9,12 +9,11 @@
 #include <string_view>
 #include <vector>
 
-
 namespace qv {
 
 namespace {
 
-constexpr int kWindowWidth = 640;   // the 4:3 shape of the monitor
+constexpr int kWindowWidth = 640;  // the 4:3 shape of the monitor
 constexpr int kWindowHeight = 480;
 // Drawing on the shown page without a page switch is shown this often.
 constexpr uint64_t kRefreshMs = 30;
@@ -217,8 +216,7 @@ void SdlDisplay::Pump() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) close_requested_ = true;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surface_changed_ = true;  // the old one is gone
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          redraw = true;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redraw = true;
         break;
       case SDL_KEYDOWN: KeyCodesForSdlKey(e.key.keysym.sym, e.key.keysym.mod, q, on_break_); break;
       case SDL_TEXTINPUT: KeyCodesForSdlText(e.text.text, q); break;
@@ -314,8 +312,8 @@ void SdlDisplay::Render(bool force) {
     for (const SDL_Rect& run : runs) {
       auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(dst.y + run.y) * surface->pitch +
                  static_cast<ptrdiff_t>(dst.x) * surface->format->BytesPerPixel;
-      SDL_ConvertPixels(run.w, run.h, SDL_PIXELFORMAT_ARGB8888, run_pixels(run), dst.w * 4, surface->format->format,
-                        to, surface->pitch);
+      SDL_ConvertPixels(run.w, run.h, SDL_PIXELFORMAT_ARGB8888, run_pixels(run), dst.w * 4, surface->format->format, to,
+                        surface->pitch);
       rects.push_back(SDL_Rect{dst.x, dst.y + run.y, run.w, run.h});
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/program/control.h"
 #include "platform/graphics/display.h"
-#include "platform/keyboard/keyboard.h"
-#include "platform/window/window_display.h"
 #include "platform/graphics/page_diff.h"
 #include "platform/graphics/picture_fit.h"
 #include "platform/graphics/sharp_scale.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/program/control.h"
+#include "platform/window/window_display.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -75,9 +75,9 @@ class SdlDisplay : public Window {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* frame_ = nullptr;  // the picture at the size it is shown at
   SharpScaler scaler_;
-  std::vector<uint32_t> frame_pixels_;       // what the texture holds
-  bool surface_mode_ = false;            // drawing into the window's own surface
-  bool surface_changed_ = true;  // the window's surface is new: nothing of the picture is on it
+  std::vector<uint32_t> frame_pixels_;  // what the texture holds
+  bool surface_mode_ = false;           // drawing into the window's own surface
+  bool surface_changed_ = true;         // the window's surface is new: nothing of the picture is on it
   const uint8_t* pixels_ = nullptr;
   Palette palette_{};
   PageDiff diff_;  // the page last rendered, and what changed since
