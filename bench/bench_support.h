@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Helpers of the benchmarks: a graphics device started in the chart's mode,
 // the sample chart, the process's processor time, and a keyboard on which a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the chart program's drawing costs: one intro frame, the whole chart
 // screen, and the processor time the pulse uses while it waits for a key.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of the graphics device's busiest operations.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the days ahead cost: the one-day JSON report against a ten-year
 // outlook in JSON (record read, computed, formatted, written), and the
 // search for the next triple critical day at its longest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bench_slow_link: runs a program in a terminal of its own, behind a slow
 // link like SSH, in the real terminal it is started from: what the program
 // writes waits in the link's buffer and reaches the terminal at the rate

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What pictures in the terminal cost the program and the link: one whole
 // chart page scaled and encoded for each protocol, one intro frame, one
 // heading strip, one step of the pulse, the processor time of the pulse on

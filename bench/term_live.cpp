@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run in a real terminal that shows pictures (xterm -ti vt340, mlterm,
 // kitty, ...), without a display: where the picture sits, how many intro
 // frames the terminal shows and what each costs, how long after the intro's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qvchart: the chart program, and its report modes for scripts and for
 // people without a display. This is where the devices of each mode are
 // assembled and handed to the run: which way the chart is shown (a window,

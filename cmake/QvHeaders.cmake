@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Each library publishes only its own headers. They are linked into an
 # include folder of the library's own (build/include/<target>/...), under
 # the same paths they have in the source tree, and that folder is the only

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The web build (emscripten). Its compiler sees only emscripten's own system
 # headers, so what the build takes from the host is named here:
 #  - the JSON header library, linked into a folder of its own (nothing

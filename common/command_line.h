@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Walking a program's command line, the same way in every program: an option
 // takes its value as "--name=value" or as the next argument; and the one

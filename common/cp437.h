@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Code page 437, the character set of the record file and the text screen,
 // to and from Unicode. Byte 0 maps to U+0000; the other control bytes map to

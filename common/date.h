@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Dates of the proleptic Gregorian calendar: leap years, month lengths,
 // weekdays and day counts. Pure arithmetic, shared by the clocks, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one-line notice: shown in the chart's intro and footer, and as two rows
 // of the set-up banner.

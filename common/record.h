@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The birth record: 36-byte records of QV_CYC.CFG, each a length byte and
 // up to 35 characters of record text (month, day, year, separator, name),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Real values become whole numbers by rounding to the nearest, halves away
 // from zero (12.5 gives 13, -12.5 gives -13).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The run-time error report both programs write when a file operation
 // fails: "Runtime error NNN at SSSS:OOOO." (no line end). The location names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Counted texts with a fixed capacity: assigning a longer value keeps the
 // first characters that fit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "form/form.h"
 
 #include "common/notice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text-mode form that qvsetup and qvjournal share: the framed banner,
 // fields asked one by one until they pass, refusals in blinking colours

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The screen a form program runs on, assembled in one place for qvsetup and
 // qvjournal: the terminal it was started from, or, started without one (from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the record reader as a file image, to the field
 // conversion, the split and the whole chart computation; to the days ahead
 // (a start day and a count of days taken from the bytes) with their table,

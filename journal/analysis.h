@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the journal shows after some weeks: for each cycle, the days rated,
 // Pearson's r between the rating (body with the physical cycle, mood with

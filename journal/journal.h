@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // qvjournal's runs: the form that asks how the person felt on a day (body,
 // mood and mind, 1 to 5) in the look of the set-up program, and keeps the

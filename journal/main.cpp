@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qvjournal: asks how the person felt on a day, blind to the day's chart,
 // keeps it in journal.sqlite beside the record, and reports after some
 // weeks whether the rated days followed the cycles. This is where its

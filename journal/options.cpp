@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "journal/options.h"
 
 #include <string_view>

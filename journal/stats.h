@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The journal's statistics, pure and exact where they can be: Pearson's r
 // between two series of whole numbers, and its two-sided permutation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qvsetup: asks for the person's name and birth date and writes QV_CYC.CFG.
 // This is where its devices are assembled and handed to the form.
 #include <cstdio>

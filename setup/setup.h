@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The set-up program: the banner, the four-field entry form, writing the
 // birth record, the completion check and the outcome screens. It talks only

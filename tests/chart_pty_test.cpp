@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real qvchart in a pseudo-terminal without a display, as a person
 // runs it over SSH or on a console: the test plays the terminal, answering
 // its queries as a terminal that shows sixel or kitty pictures, or none,

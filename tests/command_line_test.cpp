@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one way the programs read their command lines, and qvsetup's options.
 #include "common/command_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's key decoding and drawing, the input hub, the speaker's
 // sample timing and the real clock's arithmetic.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console model: every operation, line input, key reading, the break and
 // the end of input; the missing-record box of the chart program.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared pieces of the console and set-up tests: the break flag cleared
 // around each test, and scripted typing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outlook's curve colours as eyes with a colour deficiency see them.
 // Each colour is turned into what a person with protanopia, deuteranopia or
 // tritanopia sees (the simulation of Machado, Oliveira and Fernandes 2009

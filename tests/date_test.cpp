@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dates of the proleptic Gregorian calendar: leap years, month lengths,
 // weekdays, day counts and their inverse.
 #include "common/date.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a desktop and a shell expect of an installed program: the record
 // folder of the menu entries, the help and version options, what happens
 // without a terminal, and the icon drawn at build time.

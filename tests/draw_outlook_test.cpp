@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outlook page: where days and percentages land, and what the drawn
 // page shows for one person and for two.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Helpers of the drawing tests: a graph started on the headless display with
 // every font, a clock that notes what the device looked like whenever time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart as an 80 x 25 text screen, read back from the console's cells.
 #include <gtest/gtest.h>
 

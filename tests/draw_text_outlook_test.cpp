@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The days ahead as a text screen: the pages, the rows, their colours.
 #include <gtest/gtest.h>
 

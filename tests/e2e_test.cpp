@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built qvchart as a person runs it, in a scratch folder: the report
 // modes, the snapshot, and the start-up without a window.
 #include <gtest/gtest.h>

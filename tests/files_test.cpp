@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/files/files.h"
 #include "support/scratch_dir.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The days found for a group, checked against the chart itself: for every
 // day of the range each person's own chart of that day (record and date,
 // nothing of the outlook) says whether anyone is critical and what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The day at a glance and the notice of a critical day, for people and days
 // of each kind, checked against the charts of those days.
 #include "chart/core/glance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A graphics device on the headless display, started in the chart's mode.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small drawings of every primitive, style, fill and font size: the gallery
 // test compares them with reviewed pictures, the window demo shows them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The gallery: small drawings of every primitive, style, fill and font size,
 // and details of the chart as its own code draws them (the day panel of a
 // few dates, the labels of the shortest bars), compared with reviewed

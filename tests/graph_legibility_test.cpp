@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Legibility of the chart's text: every glyph the chart writes, drawn alone
 // at each font and size the chart uses, must keep the shape that tells it
 // from its neighbours: no two digits and none of the pairs a reader mixes up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart's graphics start-up: registration order and failures, detection
 // of EGA, VGA, other adapters and none.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software graphics device: modes, pages, palette and every drawing
 // operation, checked pixel by pixel on the headless display.
 #include <gtest/gtest.h>

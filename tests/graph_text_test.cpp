@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stroked fonts: registration of the images held in the program, sizes,
 // placement, widths, and that the chart's texts fit their places.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows the gallery in the window, one picture per key (Esc ends), to look
 // at the window's scaling, colours and fonts. Not a test: needs a screen.
 //   graph_window_demo [seconds per picture]

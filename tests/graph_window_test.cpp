@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window backend without a screen: key translation, and that start-up
 // refuses to run in a window nobody can see.
 #include <SDL.h>

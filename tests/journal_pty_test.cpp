@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real qvjournal as a person and a script run it: the form typed in a
 // pseudo-terminal of 80 x 25, Ctrl-C, ended input, the script mode and its
 // refusals, a day rated again, the reports, a missing record and a file

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 # Computes the figures of tests/journal_stats_test.cpp apart from the program:
 # r with the statistics module, the exact p of the small fixtures from every
 # permutation, the p of the larger ones from a million numpy shuffles, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The journal's statistics against figures computed apart from it (Python's
 // statistics module for r, every permutation for the exact p of the small
 // fixtures, a million numpy shuffles for the larger ones), and its

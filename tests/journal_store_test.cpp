@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The journal's store: the SQLite file and its headless twin follow the
 // same rules; the file is private, versioned and never harmed when it is
 // not a journal; a writer killed in the middle of a transaction leaves a

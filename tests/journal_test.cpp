@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qvjournal's form and runs driven headless: the banner and the fields in
 // the set-up program's look, every refusal with its message and sounds, the
 // ratings kept (and a day rated again replaced), nothing of the day's chart

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The private session buses of the notification tests: one whose
 # notification service (the recording one) the bus starts on the first
 # call, one without any.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qvchart --notify on a private session bus (dbus-run-session) with a
 // recording notification service that the bus starts on the first call
 // (tests/notify_service.cpp), and on a bus without one, and without a bus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --notify on the headless twin of the notification service: what is sent
 // on which day, and what a missing bus, service or module comes to.
 #include <gtest/gtest.h>

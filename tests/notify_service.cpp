@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A notification service for the tests: owns org.freedesktop.Notifications
 // on the session bus it is started on (by the bus, on the first call) and
 // writes each notification it is given as one JSON line to the file named

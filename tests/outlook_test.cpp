@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/core/outlook.h"
 
 #include <gtest/gtest.h>

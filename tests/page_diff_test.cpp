@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one rule every display uses to decide what to show again, and the one
 // 4:3 fit.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page's own decisions, run natively: its keys, the records brought
 // into the page, URL-safe base64 and the options of the address.
 #include <gtest/gtest.h>

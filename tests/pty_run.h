@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A real program run in a pseudo-terminal, as a person runs it in a
 // terminal window: the test reads what it draws, types keys, sends

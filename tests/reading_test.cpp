@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/core/reading.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rounding to the nearest, halves away from zero, as every percentage and
 // figure of the programs is rounded.
 #include "common/round.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole chart runs on headless devices: the text screen, the window, the
 // keys, the clock, the speaker and the record are all twins, so each path of
 // the run is checked from the presence check to the last line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real qvsetup in a pseudo-terminal of 80 x 25: typing an entry, the
 // break key, a closed terminal, ended input and a terminal that is too small.
 #include <fcntl.h>

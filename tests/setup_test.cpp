@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The set-up program driven headless: banner, every refused entry with its
 // message and sounds, the record written, the outcome screens and the ends.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's scaler: hard pixel edges, blending only across boundaries.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A slow link between a program and its terminal, as over SSH: what the
 // program writes waits in a buffer (the program is held up only while it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures in the terminal: what the terminal's answers say, where the
 // picture goes, the display that sends only what changed at the terminal's
 // pace (on a terminal the test plays, whose screen is put together from what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arithmetic of the chart's text screen: bar lengths in half rows, where
 // the labels and the reading go, centring.
 #include <gtest/gtest.h>

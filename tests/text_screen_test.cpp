@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text screen as pixels: glyph placement and colours, blinking and the
 // cursor; and the window that shows the text screen and the graphics by
 // turns, driven by whole chart and set-up runs on headless devices.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qvchart --glance and the reminders of --ics, run as a person runs them,
 // in a scratch folder. The alarms are read back with libical's parser.
 #include <gtest/gtest.h>

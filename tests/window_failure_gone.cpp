@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A library that the test of the window's failure leaves uninstalled, and a
 // window module that needs it.
 #ifdef QV_NEEDS_GONE

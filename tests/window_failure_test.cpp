@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Under a real display, a window that cannot open says why: the module's
 // file, the library the loader could not find, or the display that could
 // not be opened, and keeps the hint to save a picture instead.

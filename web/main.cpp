@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page's composition root. The page's script shows the start
 // screen; for each program it asks for, the page's devices are assembled
 // here and the program runs on them as in a window: the chart program

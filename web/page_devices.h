@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The page's devices behind the platform's interfaces: the canvas that
 // shows the 640 x 350 page, the keys and clicks of the page, the clock on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/page_logic.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the web page decides in plain C++, so that the tests run it
 // natively: the browser's keys as the programs' key codes, the options the

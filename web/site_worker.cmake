@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the site's service worker (site/sw.js.in): the list of the site's
 # files and a hash of their contents, which names its cache.
 #   cmake -DSITE=<site folder> -DFILES=<a,b,...> -DIN=<sw.js.in> -DOUT=<sw.js> -P site_worker.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/core/calendar.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Calendar arithmetic: days alive from the birth date to today, built from
 // the calendar pieces between the two dates, the weekdays and today's texts.

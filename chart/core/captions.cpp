@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/core/captions.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Chart captions: per-cycle labels, markers and colours, the date lines,
 // the age lines and the sign line.

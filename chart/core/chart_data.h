@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The values one chart run computes, handed from the computing steps to the
 // drawing and report code. Cycle order is always physical, emotional,

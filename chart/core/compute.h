@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The chart's computing half in one call: record text and today's date in,
 // everything the chart shows out, or the lines and exit code of a failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Days that suit a group: over the outlooks of several people (the same days
 // for each), the clear days (nobody has a critical cycle), the best of them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The day at a glance: today's rhythm values, whether today or tomorrow is
 // a critical day, and the next critical days after today. What a status

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The day at a glance in words: the one line for status bars and prompts,
 // its JSON object for a status bar's custom module, the desktop

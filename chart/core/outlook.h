@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The days ahead: each day's rhythm values from a start date on, the
 // critical days among them, the next day on which all three cycles are

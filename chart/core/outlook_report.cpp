@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/core/outlook_report.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The days ahead as text for people, as JSON for scripts and as calendar
 // entries for the critical days, for one person or a group; the days found

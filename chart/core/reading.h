@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The 27 daily readings, one for each state code.
 #include <cstddef>

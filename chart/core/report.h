@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The day's chart as text for people and as JSON for scripts. Names and
 // stored fields are code page 437 bytes and come out as UTF-8.

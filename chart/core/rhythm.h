@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Rhythm values: the stepped-triangle percentage of each cycle, its state
 // letter and the three-letter state code.

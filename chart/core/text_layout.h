@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The day's chart as an 80 x 25 text screen: what that screen computes from
 // the day's values (bar heights in half rows, where a bar's label and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/draw/chart_screen.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The chart screen: three value panels with bars, the marker boxes, the day
 // panel, the reading panel, the Gothic heading and the footer, drawn on the

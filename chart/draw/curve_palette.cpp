@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/draw/curve_palette.h"
 
 namespace qv {

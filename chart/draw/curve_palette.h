@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The colours of the outlook's three curves. The standard palette draws
 // them in the page's own red, green and blue; the palette for colour-blind

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The fanfare that announces the finished chart, and the pulse of the
 // heading's colour that keeps the chart alive until a key is pressed.

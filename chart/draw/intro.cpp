@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/draw/intro.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The intro: three dotted sine curves scrolling left along a dotted baseline
 // under the product word, for 200 timer ticks (about eleven seconds). Every

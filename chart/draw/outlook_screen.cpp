@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/draw/outlook_screen.h"
 
 #include <algorithm>

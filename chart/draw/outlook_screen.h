@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The outlook page: the days ahead as three curves of the daily
 // percentages, in the chart's own look (dotted background, dark panel,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Graphics start-up of the chart program: the driver and the four stroked
 // fonts held inside the program are registered, then the graphics start with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/run/glance_run.h"
 
 #include "chart/core/glance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The day at a glance for status bars (--glance), and the desktop
 // notification of a critical day and of the day before one (--notify).

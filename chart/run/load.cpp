@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/run/load.h"
 
 #include "chart/core/compute.h"

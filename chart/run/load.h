@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The record read and the chart computed for a day: what the chart's run,
 // its report modes and the journal share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/run/options.h"
 
 #include <algorithm>

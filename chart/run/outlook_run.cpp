@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/run/outlook_run.h"
 
 #include <ctime>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The days ahead and more people in the report modes, the days found for
 // them, the calendar file of the critical (or found) days, and the other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/run/run.h"
 
 #include <cerrno>

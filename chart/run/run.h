@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The chart program's run from start to exit, on the devices main.cpp
 // assembles (a terminal, a window, the speaker and the real clock, or their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The chart run's picture as a PNG file: what `qvchart --snapshot` keeps.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time tool: draws the programs' icon with the chart's own graphics
 // device, fonts and colours, and writes it at the sizes desktops ask for.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Makes a manual page from its scdoc source (run with cmake -P):
 #   -DSCDOC=scdoc -DIN=page.6.scd.in -DOUT=page.6 -DVERSION=2.2 [-DGZIP=gzip]
 # With GZIP, also OUT.gz as manual pages are installed.

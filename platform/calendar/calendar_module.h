@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // iCalendar files (RFC 5545) of all-day events, made with libical in a module
 // of its own (qv-ical.so) that is loaded only when a calendar file is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/calendar/calendar_module.h"
 #include "platform/modules/module_loader.h"
 

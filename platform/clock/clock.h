@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The clock: the date, millisecond delays and the 18.2 Hz timer tick.
 #include <cstdint>

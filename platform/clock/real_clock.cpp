@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/clock/real_clock.h"
 
 #include <chrono>

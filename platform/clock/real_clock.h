@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The clock on the real time: the local date (or a date given instead, which
 // keeps the real time of day), the 18.2 Hz timer tick since local midnight,

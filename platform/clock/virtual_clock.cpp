@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/clock/virtual_clock.h"
 
 namespace qv {

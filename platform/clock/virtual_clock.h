@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The clock's headless twin: virtual time, on which Delay costs no real
 // time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The 80 x 25 text console: a screen of cells (code page 437 character,
 // text colour 0..15, background 0..7, blink), a cursor, the current and the

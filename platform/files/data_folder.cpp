@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/files/data_folder.h"
 
 #include <pwd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the programs keep the record when started from a desktop menu: there
 // the working folder is the home folder, so the record goes to the person's

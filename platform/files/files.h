@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The record file and the directory services, with the old run-time error
 // numbers: 2 file not found, 3 path not found, 4 too many open files,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/files/memory_record.h"
 
 #include "common/record.h"

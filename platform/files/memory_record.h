@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The record source's headless twin: a record held in memory.
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the chart program's birth record comes from: a record file, or, in
 // tests, bytes held in memory.

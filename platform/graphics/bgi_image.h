@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The driver and stroked-font images held inside the programs, and what the
 // graphics device needs to check and read them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What shows a graphics page to a person: a window, the terminal, a web
 // canvas, or nothing at all (tests and pictures).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The EGA's colours: 6-bit palette values (bits 5..0: red, green, blue at one
 // third, then at two thirds intensity) and the 16 values its palette holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Our software graphics device: two pages of 640 x 350 pixels in 16 colours
 // with a 16-entry EGA palette, and the classic drawing operations under their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A display that shows nothing: for tests, pictures and snapshot runs. Tests
 // choose what adapter detection finds.

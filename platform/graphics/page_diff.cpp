@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/graphics/page_diff.h"
 
 #include <algorithm>

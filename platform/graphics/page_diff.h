@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What changed on a graphics page since the picture last shown: the rows
 // whose pixels changed, and the rows that hold a colour whose palette entry

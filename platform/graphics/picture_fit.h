@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The 640 x 350 page had the 4:3 shape of the monitor that showed it. Every
 // display that shows it at another size (the window, the pictures in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pictures of a graphics page: 640 x 350 colour indices with their palette,
 // as the bytes of an indexed-colour PNG file.

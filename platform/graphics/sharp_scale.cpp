@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/graphics/sharp_scale.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Enlarges the 640 x 350 indexed picture to any window size with hard pixel
 // edges: every output pixel takes its source pixel's colour, and only the

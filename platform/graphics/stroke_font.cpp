@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/graphics/stroke_font.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The driver and stroked-font images the graphics device registers: checked
 // and read into glyphs of pen strokes.

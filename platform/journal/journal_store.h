@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The journal: how a person felt on each day, kept apart from the chart.
 // One entry per person (name and birth date) and day, with the three

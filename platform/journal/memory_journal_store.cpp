@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/journal/memory_journal_store.h"
 
 namespace qv {

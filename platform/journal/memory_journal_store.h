@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The journal held in memory, for tests: the same rules as the file, and a
 // failure that can be switched on to act out a disk that refuses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/journal/sqlite_journal_store.h"
 
 #include <fcntl.h>

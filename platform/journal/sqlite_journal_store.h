@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The journal in an SQLite file (Debian's libsqlite3): one table of days,
 // written in transactions, so that a program killed in the middle of a

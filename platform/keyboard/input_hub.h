@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The real keyboard: one queue fed by every key source (the terminal, a
 // window). Sleeps between polls.

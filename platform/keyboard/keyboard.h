@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The key buffer both programs read from. Plain keys give their character
 // code; an extended key (function or cursor key) gives 0 first and its scan

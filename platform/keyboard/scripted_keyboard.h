@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The keyboard's headless twin: keys given in advance.
 #include <cstdint>

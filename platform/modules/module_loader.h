@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Backends that need large system libraries (the window and sound library,
 // the terminal picture encoder, the calendar writer) live in modules that are

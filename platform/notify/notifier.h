@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Desktop notifications: one message for the person at the screen, shown by
 // the desktop's notification service. The real backend talks to the

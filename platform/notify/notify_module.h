@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The notifier that talks to the freedesktop notification service on the
 // session bus, made with GLib's GDBus in a module of its own (qv-notify.so):

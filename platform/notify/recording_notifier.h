@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The headless twin of the notification service: keeps each notification
 // it is given, and answers as told (sent, or no bus, or no service).

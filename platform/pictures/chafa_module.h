@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The picture encoders, made with libchafa in a module of their own
 // (qv-chafa.so) that is loaded only when pictures are shown in the terminal:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/modules/module_loader.h"
 #include "platform/pictures/chafa_module.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The escape sequences and limits the pictures in the terminal use: what
 // the display's parts (its lifecycle and pacing, and the updates it makes)

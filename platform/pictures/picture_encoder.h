@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turns pixels into the bytes that show them at the cursor: the interface of
 // the encoders the module makes (chafa/), which tests may replace.

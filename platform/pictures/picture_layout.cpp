@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/pictures/picture_layout.h"
 
 #include "platform/graphics/picture_fit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the picture goes: the terminal's cell size, and the 4:3 picture
 // fitted, centred, into the terminal's cells.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/pictures/sixel_layers.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A sixel picture of a few colours drawn over what the terminal shows: the
 // pixels of each colour are set, every other pixel is left as it was

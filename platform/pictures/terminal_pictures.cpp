@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/pictures/terminal_pictures.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The graphics pages shown as pictures in the terminal, for terminals that
 // show images: the kitty graphics protocol, sixel, or iTerm2 inline images.

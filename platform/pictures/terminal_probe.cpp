@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/pictures/terminal_probe.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Asking the terminal what it shows: the picture protocols, the queries and
 // their answers, and the protocol chosen from them and the environment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a run learns that it is to end before its course is done. The break
 // key, the end of the input and a closed window are requests: the devices

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Texts a program writes for its user on standard output.
 #include <cstdio>

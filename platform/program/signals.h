@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The signals that end, stop or resize the program. What must happen before
 // the program dies of a signal (the terminal put back, a half-written file

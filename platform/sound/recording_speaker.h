@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The speaker's headless twin: a speaker that records its tones.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The speaker as a square wave into an audio sink. Tones are timed by the
 // clock the speaker listens to: every Delay tells it how long the current

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Terminal input bytes turned into the classic key codes, and the
 // terminal's answers to queries told apart from keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The 80 x 25 console drawn on a terminal: colours as escape sequences, code
 // page 437 as Unicode (or as itself, or as ASCII), only changed cells

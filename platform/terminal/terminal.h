@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The console on the user's real terminal: the 80 x 25 model drawn on the
 // normal screen (what is left there stays after the program ends), code page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/textscreen/text_page.h"
 
 namespace qv {

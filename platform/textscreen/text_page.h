@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The 80 x 25 text screen as the EGA showed it in its 350-line text mode:
 // each cell a code page 437 glyph of 8 x 14 pixels in its text colour on its

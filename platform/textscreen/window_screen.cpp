@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/textscreen/window_screen.h"
 
 #include <chrono>

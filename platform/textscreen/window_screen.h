@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One window for the text screen and the graphics, as one monitor served
 // both on the old machines: for a program started without a terminal (from

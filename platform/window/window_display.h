@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window and the sound device, made with SDL2 in a module of their own
 // (qv-sdl.so) that is loaded only when a window or sound is opened.

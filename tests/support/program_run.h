@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a built program as a script runs it, without a shell: in a folder,
 // with these arguments and environment changes, input from /dev/null (or a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A test that runs the built programs as a person runs them: in a scratch
 // folder of its own, without a display, with the records it writes there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A scratch folder of the test's own, removed with everything in it at the
 // end; and reading a whole file back.

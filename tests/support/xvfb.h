@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A virtual X display (Xvfb) for the length of a test, on a display number
 // the server picks itself; not running when Xvfb is not installed.

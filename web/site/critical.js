@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 'use strict';
 // The next critical day under each person of the start screen. The day is
 // found by the chart's own code in quorvale.wasm (qv_page_next_critical),

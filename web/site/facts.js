@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 'use strict';
 // What the screen shows, as text in the page, for screen readers and small
 // screens: the day's chart or the outlook's table, made from the programs'

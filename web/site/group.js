@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 'use strict';
 // Several people together, on the start screen: the kept people ticked to go
 // with the chosen one, on the outlook (up to two more, drawn dotted and

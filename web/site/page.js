@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 'use strict';
 // Quorvale's web page around the programs: the start screen with the people
 // kept in the browser's storage, the options of the address, the canvas, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 'use strict';
 // The speaker's samples, played one after the other as they come; silence
 // when none are waiting.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 'use strict';
 // Typing on a phone: its keyboard types into a text field kept out of
 // sight, composing each word and correcting it as it goes. The programs

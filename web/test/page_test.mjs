@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Quorvale's web page in a real browser: headless chromium driven over the
 // DevTools protocol (puppeteer-core) against the built site, served from
 // 127.0.0.1. Run by scripts/web-test, which builds the site and the native

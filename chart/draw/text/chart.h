@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The day's chart as an 80 x 25 text screen, for terminals that show no
 // pictures: the heading over a dotted background, the three value panels

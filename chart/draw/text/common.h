@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the chart's and the outlook's text screens share: writing a text in
 // colours at a place, the heading, and recolouring while the cursor waits.

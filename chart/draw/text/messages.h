@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The chart program's text-mode screens: the box shown when the record file
 // is missing, and the two exit lines written last.

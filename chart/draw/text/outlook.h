@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The days ahead as an 80 x 25 text screen, for terminals that show no
 // pictures: the outlook's table in colour, one line a day, a page at a time,

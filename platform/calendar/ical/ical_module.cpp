@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module qv-ical.so: iCalendar text made with libical behind the
 // interface of platform/calendar/calendar_module.h.
 #include <libical/ical.h>

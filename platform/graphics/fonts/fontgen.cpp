@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time tool: turns stroke data into the driver and font images compiled
 // into the programs. Triplex, SansSerif and Gothic come from Hershey stroke
 // data (*.jhf); Small from our own pixel-grid drawing (small_grid.txt), whose

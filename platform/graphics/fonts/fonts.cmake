@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The stroked fonts. The font maker runs at build time; its output is
 # compiled into qv_graph so nothing is read from disk at run time.
 set(QV_HERSHEY_DIR "/usr/share/hershey-fonts" CACHE PATH "Hershey stroke font data (*.jhf)")

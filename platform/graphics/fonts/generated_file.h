@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // For the build-time tools that write source files: the file is written
 // beside the target and renamed over it, so an interrupted build never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module qv-notify.so: desktop notifications through the freedesktop
 // notification service (org.freedesktop.Notifications) on the session bus,
 // with GLib's GDBus, behind the interface of platform/notify/notifier.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/pictures/chafa/chafa_encoder.h"
 
 #include <chafa.h>

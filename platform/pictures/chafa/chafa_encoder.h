@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The picture encoders: sixel made with libchafa (which picks the colours),
 // kitty images compressed with zlib, iTerm2 pictures as PNG; and what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module qv-chafa.so: the libchafa encoders behind the interface of
 // platform/pictures/chafa_module.h.
 #include "platform/pictures/chafa_module.h"

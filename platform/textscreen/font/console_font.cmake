@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The text screen's glyphs: code page 437 taken from the 8 x 14 Terminus Font
 # (SIL Open Font License) at build time and compiled into qv_textscreen, so
 # nothing is read from disk at run time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time tool: takes the 256 glyphs of code page 437 from an 8 x 14
 // bitmap font in the X11 PCF format (gzip-compressed, as fonts are
 // installed) and writes them as a table compiled into the programs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The graphics window: shows the visual page with the current palette at the
 // 4:3 shape a 640 x 350 picture had on a monitor, sharply scaled, resizable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module qv-sdl.so: the SDL2 window and sound device behind the
 // interfaces of platform/window/window_display.h.
 #include <SDL.h>
