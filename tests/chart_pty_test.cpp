@@ -333,7 +333,9 @@ TEST_F(ChartPty, OverASlowLinkOnlyChangesTravelAndAKeyEndsItSoon) {
     // (After the fanfare's three colours and the pulse's first cycle, each
     // colour has been seen.)
     for (size_t i = chart + 10; i < updates.size(); ++i) EXPECT_LE(updates[i], c.pulse_step) << "pulse step " << i;
-    // A key: little more is written, and the program ends.
+    // A key: little more is written, and the program ends. What follows the
+    // key is at most the update in progress (finished where the link takes
+    // it at once: the relay's buffer does) and the removal of the pictures.
     const size_t before = run.BytesWritten();
     run.Send("x");
     run.WaitSent();
@@ -341,7 +343,7 @@ TEST_F(ChartPty, OverASlowLinkOnlyChangesTravelAndAKeyEndsItSoon) {
     const int status = run.Finish(20000);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_LE(run.BytesWritten() - before, 16u * 1024);
+    EXPECT_LE(run.BytesWritten() - before, c.intro_frame);
     RecordProperty(std::string(c.name) + "_key_to_exit_ms",
                    static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(run.Ended() - sent).count()));
     EXPECT_TRUE(c.terminal.images->Clean());
