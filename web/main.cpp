@@ -31,14 +31,16 @@
 // show: 0 the record (URL-safe base64), and the options as the address
 // gives them: 1 the date, 2 what follows "outlook=", 3 the days, 4 the
 // palette.
+// (The JavaScript in EM_JS is not C++: the formatter leaves it alone.)
+// clang-format off
 EM_ASYNC_JS(int, qv_js_await_request, (), { return await QvPage.awaitRequest(); });
 // 0: the record (URL-safe base64), 1: the date, 2: what follows
 // "outlook=" in the address, 3: the days, 4: the palette, 5: the records of
 // the people ticked to go with it, each followed by a line end.
 EM_JS(char*, qv_js_request_text, (int which), {
   const r = QvPage.request;
-  const compare = (r.compare || []).map((x) = > x + "\n").join("");
-  return allocateUTF8([ r.record, r.date, r.outlook_value, r.days, r.palette, compare ][which]);
+  const compare = (r.compare || []).map((x) => x + "\n").join("");
+  return allocateUTF8([r.record, r.date, r.outlook_value, r.days, r.palette, compare][which]);
 });
 EM_JS(int, qv_js_request_outlook, (), { return QvPage.request.outlook ? 1 : 0; });
 // The browser's storage: 0 or the error number of a failed write.
@@ -48,10 +50,13 @@ EM_JS(void, qv_js_program_ended, (int program, int code, int waits), { QvPage.pr
 EM_JS(void, qv_js_options_refused, (const char* message), { QvPage.refused(UTF8ToString(message)); });
 // What is on view, as text: the chart's facts (the report's JSON), and what
 // the form says (asking: 0 nothing, 1 a line of text, 2 a line of digits).
-EM_JS(void, qv_js_chart_shown, (const char* json, int outlook),
-      { QvPage.chartShown(JSON.parse(UTF8ToString(json)), !!outlook); });
-EM_JS(void, qv_js_form_said, (const char* text, int asking, int refusal),
-      { QvPage.formSaid(UTF8ToString(text), asking, !!refusal); });
+EM_JS(void, qv_js_chart_shown, (const char* json, int outlook), {
+  QvPage.chartShown(JSON.parse(UTF8ToString(json)), !!outlook);
+});
+EM_JS(void, qv_js_form_said, (const char* text, int asking, int refusal), {
+  QvPage.formSaid(UTF8ToString(text), asking, !!refusal);
+});
+// clang-format on
 
 namespace {
 

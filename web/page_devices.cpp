@@ -11,13 +11,18 @@
 #include "platform/textscreen/text_page.h"
 
 // The page's script (site/page.js) holds the other side of each call.
-EM_JS(void, qv_js_show_rows, (const uint32_t* rgba, int first, int end),
-      { QvPage.showRows(HEAPU8.subarray(rgba + first * 640 * 4, rgba + end * 640 * 4), first, end); });
+// (The JavaScript in EM_JS is not C++: the formatter leaves it alone.)
+// clang-format off
+EM_JS(void, qv_js_show_rows, (const uint32_t* rgba, int first, int end), {
+  QvPage.showRows(HEAPU8.subarray(rgba + first * 640 * 4, rgba + end * 640 * 4), first, end);
+});
 EM_JS(void, qv_js_presented, (const uint8_t* palette), { QvPage.presented(HEAPU8.slice(palette, palette + 16)); });
 EM_ASYNC_JS(void, qv_js_sleep_until_key, (int ms), { await QvPage.sleepUntilKey(ms); });
-EM_JS(void, qv_js_audio_queue, (const int16_t* samples, int count),
-      { QvPage.audio.queue(HEAP16.subarray(samples >> 1, (samples >> 1) + count)); });
+EM_JS(void, qv_js_audio_queue, (const int16_t* samples, int count), {
+  QvPage.audio.queue(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
+});
 EM_JS(int, qv_js_audio_queued, (), { return QvPage.audio.queued(); });
+// clang-format on
 
 namespace qv {
 
