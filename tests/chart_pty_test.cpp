@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "pty_run.h"
+#include "support/kitty_command.h"
 
 namespace qv {
 namespace {
@@ -39,18 +40,11 @@ struct KittyImages {
 
   // Takes one command (between ESC _ G and ESC \); gives its answer.
   std::string Take(const std::string& command) {
-    std::map<std::string, std::string> keys;
-    const std::string head = command.substr(0, command.find(';'));
-    for (size_t at = 0; at < head.size();) {
-      const size_t comma = std::min(head.find(',', at), head.size());
-      const std::string kv = head.substr(at, comma - at);
-      keys[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
-      at = comma + 1;
-    }
-    auto num = [&](const char* k) { return keys.count(k) ? static_cast<uint32_t>(std::stoul(keys[k])) : 0u; };
-    const std::string a = keys.count("a") ? keys["a"] : "t";
+    const test::KittyCommand keys(command);
+    auto num = [&](const char* k) { return keys.Number(k); };
+    const std::string a = keys.Text("a", "t");
     const uint32_t id = num("i");
-    const bool more = keys["m"] == "1";
+    const bool more = keys.Text("m") == "1";
     if (a == "t" || a == "T" || a == "q") {
       if (loading != 0) {  // more of the upload in progress
         const bool exists = images.count(loading) != 0;
@@ -71,7 +65,7 @@ struct KittyImages {
     } else if (a == "p") {
       if (images.count(id)) shown.insert(id);
     } else if (a == "d") {
-      const std::string d = keys["d"];
+      const std::string d = keys.Text("d");
       if (d == "a" || d == "A") shown.clear();
       if (d == "i" || d == "I") shown.erase(id);
       if (d == "I") images.erase(id);

@@ -28,6 +28,7 @@
 #include "platform/pictures/chafa/chafa_encoder.h"
 #include "platform/pictures/sixel_layers.h"
 #include "platform/pictures/terminal_pictures.h"
+#include "support/kitty_command.h"
 #include "tests/draw_support.h"
 
 namespace qv {
@@ -535,16 +536,9 @@ class PlayedScreen {
       }
   }
   void Kitty(const std::string& command) {
-    std::map<std::string, std::string> keys;
-    const std::string head = command.substr(0, command.find(';'));
-    for (size_t at = 0; at < head.size();) {
-      const size_t comma = std::min(head.find(',', at), head.size());
-      const std::string kv = head.substr(at, comma - at);
-      keys[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
-      at = comma + 1;
-    }
-    auto num = [&](const char* k) { return keys.count(k) ? static_cast<uint32_t>(std::stoul(keys[k])) : 0u; };
-    const std::string action = keys.count("a") ? keys["a"] : "";
+    const test::KittyCommand keys(command);
+    auto num = [&](const char* k) { return keys.Number(k); };
+    const std::string action = keys.Text("a");
     const uint32_t id = num("i");
     if (action == "t") {
       const size_t mark = command.find("<picture ");
@@ -556,7 +550,7 @@ class PlayedScreen {
       placements_.push_back({id, num("p"), col_, row_, static_cast<int>(num("c")), static_cast<int>(num("r")),
                              static_cast<int>(num("z"))});
     } else if (action == "d") {
-      const std::string d = keys["d"];
+      const std::string d = keys.Text("d");
       if (d == "A" || d == "a") placements_.clear();
       if (d == "i" || d == "I") std::erase_if(placements_, [&](const Placement& p) { return p.image == id; });
       if (d == "I") images_.erase(id);
