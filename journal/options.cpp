@@ -41,14 +41,13 @@ ParsedJournalOptions ParseJournalOptions(int argc, const char* const* argv) {
     parsed.error = std::move(message);
     return parsed;
   };
-  bool mode_given = false;
-  auto set_mode = [&](JournalMode mode, const std::string& name) {
-    if (mode_given && o.mode != mode) return false;
-    (void)name;
+  // One of --rate, --report, --json and --csv; the form when none is given.
+  auto set_mode = [&](JournalMode mode) {
+    if (o.mode != JournalMode::kForm && o.mode != mode) return false;
     o.mode = mode;
-    mode_given = true;
     return true;
   };
+  const char* const kModesTogether = "--rate, --report, --json and --csv cannot be used together";
   for (CommandLine line(argc, argv); line.Next();) {
     const std::string& arg = line.Name();
     const bool has_value = line.HasInlineValue();
@@ -62,7 +61,7 @@ ParsedJournalOptions ParseJournalOptions(int argc, const char* const* argv) {
       const JournalMode mode = arg == "--report" ? JournalMode::kReport
                                : arg == "--json" ? JournalMode::kJson
                                                  : JournalMode::kCsv;
-      if (!set_mode(mode, arg)) return fail("--rate, --report, --json and --csv cannot be used together");
+      if (!set_mode(mode)) return fail(kModesTogether);
     } else if (arg == "--rate") {
       if (!take_value()) return fail("option --rate needs three ratings, as B,M,I");
       const std::optional<std::array<int, 3>> ratings = ParseRatings(value);
@@ -70,7 +69,7 @@ ParsedJournalOptions ParseJournalOptions(int argc, const char* const* argv) {
         return fail("--rate takes three ratings from 1 to 5, as B,M,I (body, mood, mind), not '" + value +
                     "'; nothing was kept");
       }
-      if (!set_mode(JournalMode::kRate, arg)) return fail("--rate, --report, --json and --csv cannot be used together");
+      if (!set_mode(JournalMode::kRate)) return fail(kModesTogether);
       o.ratings = *ratings;
     } else if (arg == "--date") {
       if (!take_value()) return fail("option --date needs a date (YYYY-MM-DD)");
