@@ -188,8 +188,7 @@ std::string FormatJournalReport(const JournalHolder& who, const std::vector<Rate
   return out;
 }
 
-std::string FormatJournalJson(const JournalHolder& who, const std::vector<RatedDay>& days, const JournalFindings& f) {
-  (void)days;
+std::string FormatJournalJson(const JournalHolder& who, const JournalFindings& f) {
   nlohmann::ordered_json j;
   j["name"] = who.name;
   j["birth"] = who.birth;

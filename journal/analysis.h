@@ -71,8 +71,7 @@ std::string FormatJournalReport(const JournalHolder& who, const std::vector<Rate
 // "cycles" (a list of {"name", "rating", "days", "r", "p"}; r and p are
 // null until there are enough days, and where r is undefined) and
 // "summary", the report's sentences.
-std::string FormatJournalJson(const JournalHolder& who, const std::vector<RatedDay>& days,
-                              const JournalFindings& findings);
+std::string FormatJournalJson(const JournalHolder& who, const JournalFindings& findings);
 // The rated days, one line each under a header: name, birth, date, body,
 // mood, mind, written, and the chart's physical, emotional and
 // intellectual percentages of that day.

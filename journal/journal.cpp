@@ -145,8 +145,8 @@ int RunJournalReport(JournalStore& store, const BirthRecord& person, JournalRepo
     text = FormatJournalCsv(who, days);
   } else {
     const JournalFindings findings = Analyse(days);
-    text = form == JournalReportForm::kJson ? FormatJournalJson(who, days, findings)
-                                            : FormatJournalReport(who, days, findings);
+    text =
+        form == JournalReportForm::kJson ? FormatJournalJson(who, findings) : FormatJournalReport(who, days, findings);
   }
   return WriteOutput(text, out, err, "qvjournal");
 }

@@ -214,7 +214,7 @@ TEST(JournalReport, JsonAndCsvHoldTheFiguresAndTheRows) {
   days[0].ratings = {5, 1, 1};  // so that body differs from the other two
   days[0].written = "2026-01-01T20:00:00Z";
   const JournalFindings f = Analyse(days);
-  const std::string json = FormatJournalJson({"Anna \"A\", Example", "1971-03-14"}, days, f);
+  const std::string json = FormatJournalJson({"Anna \"A\", Example", "1971-03-14"}, f);
   EXPECT_NE(json.find("\"name\": \"Anna \\\"A\\\", Example\""), std::string::npos) << json;
   EXPECT_NE(json.find("\"name\": \"physical\",\n      \"rating\": \"body\",\n      \"days\": 31,\n      \"r\": "),
             std::string::npos)
