@@ -21,6 +21,7 @@ std::string Trimmed(std::string_view text) {
 
 constexpr std::string_view kComplete = " Operation Complete!";
 constexpr std::string_view kPressAnyKey = "          Press ANY KEY to return to DOS... ";
+constexpr std::string_view kPressEnter = "Press ENTER to return to DOS...";
 
 }  // namespace
 
@@ -187,6 +188,14 @@ void ShowOperationComplete(FormDevices& d) {
   con.GotoXY(1, 14);
   Tell(d, Trimmed(kComplete) + " " + Trimmed(kPressAnyKey));
   PlayCompletionTune(*d.speaker, *d.clock);
+}
+
+void ShowNotDone(FormDevices& d, std::string_view message) {
+  Console& con = *d.console;
+  con.Write(message);
+  con.WriteLn();
+  con.Write(kPressEnter);
+  Tell(d, std::string(message) + " " + std::string(kPressEnter));
 }
 
 int EndForm(FormDevices& d) {

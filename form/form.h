@@ -119,6 +119,10 @@ void DrawBanner(Console& console, const Banner& banner);
 // the completion tune.
 void ShowOperationComplete(FormDevices& devices);
 
+// The outcome of a form whose work could not be done, from the cursor:
+// `message`, and on the next row "Press ENTER to return to DOS...".
+void ShowNotDone(FormDevices& devices, std::string_view message);
+
 // The program's last key wait: any key, or the end of the input (the work
 // is done, nothing is left to wait for), ends it; the screen is cleared in
 // the normal attribute. Gives 0, or the exit code of a break.

@@ -109,9 +109,7 @@ int RunJournalForm(FormDevices& d, JournalStore& store, const JournalDay& day, s
     return EndForm(d);
   }
   problem = kept.error;
-  con.Write("Day not kept, please run this program again...");
-  con.WriteLn();
-  con.Write("Press ENTER to return to DOS...");
+  ShowNotDone(d, "Day not kept, please run this program again...");
   const int code = EndForm(d);
   return code != 0 ? code : kJournalUnusable;
 }

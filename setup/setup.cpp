@@ -15,9 +15,7 @@ namespace {
 constexpr uint16_t kWriteSegment = 0x0000;
 constexpr uint16_t kWriteOffset = 0x0327;
 
-// The name's typing starts one column into its box.
 constexpr std::string_view kNotCreated = "CFG File not created, please run this program again...";
-constexpr std::string_view kPressEnter = "Press ENTER to return to DOS...";
 
 constexpr FieldLayout kLayouts[] = {
     {{17, "Please enter your first & last name: ", 27, 27, 16, 1}, Field::kName},
@@ -127,10 +125,7 @@ int RunSetup(SetupDevices& d, const SetupFiles& files) {
   if (!found.empty()) {
     ShowOperationComplete(d);
   } else {
-    con.Write(kNotCreated);
-    con.WriteLn();
-    con.Write(kPressEnter);
-    Tell(d, std::string(kNotCreated) + " " + std::string(kPressEnter));
+    ShowNotDone(d, kNotCreated);
   }
   return EndForm(d);
 }
