@@ -136,10 +136,8 @@ void DrawBanner(Console& con, const Banner& banner) {
   };
   // The notice rows sit centred between the dashes (columns 10 to 71).
   auto notice = [&](int row, std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    text = text.substr(0, 62);
-    dashed(row, 10 + static_cast<int>(62 - text.size()) / 2, text, 3);
+    const std::string shown = Trimmed(text).substr(0, 62);
+    dashed(row, 10 + static_cast<int>(62 - shown.size()) / 2, shown, 3);
   };
   // A framed row: the pieces from column 9, each in its colour, blanks to
   // column 79.
