@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,10 +39,7 @@ class FilesTest : public ::testing::Test {
   void Put(const std::string& bytes, const std::string& path = "") const {
     std::ofstream(path.empty() ? path_ : path, std::ios::binary) << bytes;
   }
-  std::string Get() const {
-    std::ifstream in(path_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Get() const { return Slurp(path_); }
   // Files in the folder besides the record file (left-over temporaries).
   int Others() const {
     int n = 0;

@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,11 +23,6 @@ namespace {
 using qv::PtyOptions;
 using qv::PtyRun;
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class JournalPtyTest : public ::testing::Test {
  protected:
@@ -230,7 +224,7 @@ TEST_F(JournalPtyTest, AFileThatIsNotAJournalIsLeftAloneWithCodeFour) {
   EXPECT_NE(run.Output().find("qvjournal: cannot write" + why), std::string::npos) << run.Output();
   EXPECT_EQ(run.Output().find("Please rate"), std::string::npos);
   EXPECT_TRUE(run.ModesRestored());
-  EXPECT_EQ(ReadBytes(dir_ / "journal.sqlite"), diary);
+  EXPECT_EQ(qv::test::Slurp(dir_ / "journal.sqlite"), diary);
 }
 
 }  // namespace

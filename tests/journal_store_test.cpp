@@ -14,23 +14,20 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/journal/memory_journal_store.h"
 #include "platform/journal/sqlite_journal_store.h"
+#include "support/scratch_dir.h"
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::Slurp;
 
 void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
@@ -54,21 +51,15 @@ std::string Query(const fs::path& path, const std::string& sql) {
 
 class JournalStoreTest : public ::testing::Test {
  protected:
-  JournalStoreTest() {
-    dir_ = fs::temp_directory_path() / ("qvjournal_store_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    path_ = dir_ / kJournalFileName;
-  }
-  ~JournalStoreTest() override { fs::remove_all(dir_); }
 
   std::unique_ptr<SqliteJournalStore> Open(SqliteJournalStore::Access access = SqliteJournalStore::Access::kWrite) {
     error_.clear();
     return SqliteJournalStore::Open(path_.string(), access, error_);
   }
 
-  fs::path dir_, path_;
+  test::ScratchDir scratch_{"qvjournal_store"};
+  const fs::path& dir_ = scratch_.path();
+  const fs::path path_ = dir_ / kJournalFileName;
   std::string error_;
 };
 
@@ -168,7 +159,7 @@ TEST_F(JournalStoreTest, FilesThatAreNoJournalAreRefusedAndLeftAsTheyWere) {
                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
                       "INSERT INTO days SELECT 'P' || i, '1960-05-05', '2026-01-01', 1, 1, 1, 'w' FROM n;");
          // Scribble over the second page, a page of the table's tree.
-         std::string bytes = ReadBytes(p);
+         std::string bytes = Slurp(p);
          for (size_t i = 4096 + 8; i < 4096 + 200 && i < bytes.size(); ++i) bytes[i] = '\x5a';
          WriteBytes(p, bytes);
        },
@@ -179,14 +170,14 @@ TEST_F(JournalStoreTest, FilesThatAreNoJournalAreRefusedAndLeftAsTheyWere) {
     SCOPED_TRACE(c.name);
     fs::remove_all(path_);
     c.make(path_);
-    const std::string before = fs::is_regular_file(path_) ? ReadBytes(path_) : "";
+    const std::string before = fs::is_regular_file(path_) ? Slurp(path_) : "";
     for (auto access : {SqliteJournalStore::Access::kWrite, SqliteJournalStore::Access::kRead}) {
       EXPECT_FALSE(Open(access));
       EXPECT_NE(error_.find(c.says), std::string::npos) << error_;
       EXPECT_NE(error_.find(path_.string()), std::string::npos) << error_;
     }
     if (fs::is_regular_file(path_)) {
-      EXPECT_EQ(ReadBytes(path_), before);
+      EXPECT_EQ(Slurp(path_), before);
     }
     EXPECT_FALSE(fs::exists(path_.string() + "-journal"));
   }

@@ -14,8 +14,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,10 +31,7 @@ namespace fs = std::filesystem;
 
 class SetupPtyTest : public ::testing::Test {
  protected:
-  std::string Record() {
-    std::ifstream in(dir_ / "QV_CYC.CFG", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  std::string Record() { return qv::test::Slurp(dir_ / "QV_CYC.CFG"); }
   bool RecordExists() { return fs::exists(dir_ / "QV_CYC.CFG"); }
   // With the name entered: types the birth month, day and year at their
   // prompts and waits for the form's completion.
@@ -93,8 +88,7 @@ TEST_F(SetupPtyTest, FileOptionWritesTheRecordThere) {
   const int status = run.Finish();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::ifstream in(dir_ / "people" / "anna.cfg", std::ios::binary);
-  const std::string record{std::istreambuf_iterator<char>(in), {}};
+  const std::string record = qv::test::Slurp(dir_ / "people" / "anna.cfg");
   ASSERT_EQ(record.size(), 36u);
   EXPECT_EQ(record.substr(1, 21), "03141971xAnna Example");
   EXPECT_FALSE(RecordExists());

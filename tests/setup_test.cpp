@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -24,6 +23,7 @@
 #include "platform/keyboard/scripted_keyboard.h"
 #include "platform/sound/recording_speaker.h"
 #include "setup/setup.h"
+#include "support/scratch_dir.h"
 #include "tests/console_test_util.h"
 
 namespace qv {
@@ -33,17 +33,11 @@ namespace fs = std::filesystem;
 
 constexpr TextAttr kNormal{7, 0, false};
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::Slurp;
 
 class SetupTest : public ::testing::Test {
  protected:
   SetupTest() {
-    dir_ = fs::temp_directory_path() / ("qvsetup_test_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     record_ = (dir_ / kRecordFileName).string();
     clock_.AddListener(&speaker_);
     // The program's file services, on the record in the test's folder.
@@ -51,7 +45,6 @@ class SetupTest : public ::testing::Test {
     files_.get_dir = [this] { return dir_.string(); };
     files_.fsearch = [](std::string_view name, std::string_view dirs) { return FSearch(name, dirs); };
   }
-  ~SetupTest() override { fs::remove_all(dir_); }
 
   void Type(std::string_view line) { test::TypeLine(keys_.Queue(), line); }
   void TypeValid() {
@@ -103,7 +96,8 @@ class SetupTest : public ::testing::Test {
   bool RecordExists() { return fs::exists(record_); }
 
   test::BreakGuard break_guard_;
-  fs::path dir_;
+  test::ScratchDir scratch_{"qvsetup_test"};
+  const fs::path& dir_ = scratch_.path();
   std::string record_;
   ProgramControl control_;
   Keys keys_;
@@ -120,7 +114,7 @@ TEST_F(SetupTest, ValidEntryWritesOneRecordAndEndsOnABlankScreen) {
   TypeValid();
   keys_.Queue().PushExtended(59);  // F1 ends the final wait with its first code
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(ReadFile(record_), RecordFileImage("05051960xSample Name"));
+  EXPECT_EQ(Slurp(record_), RecordFileImage("05051960xSample Name"));
   EXPECT_EQ(keys_.Queue().Size(), 1u);  // the second code of F1 is not read
   for (int y = 1; y <= 25; ++y) EXPECT_EQ(Row(y), std::string(80, ' '));
   EXPECT_EQ(At(40, 12).attr, kNormal);
@@ -132,7 +126,7 @@ TEST_F(SetupTest, ValidEntryWritesOneRecordAndEndsOnABlankScreen) {
 TEST_F(SetupTest, InputThatEndsAfterTheWriteEndsTheLastWaitLikeAKey) {
   TypeValid();  // and then the input ends, as a pipe does
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(ReadFile(record_), RecordFileImage("05051960xSample Name"));
+  EXPECT_EQ(Slurp(record_), RecordFileImage("05051960xSample Name"));
   EXPECT_FALSE(control_.EndRequested()) << control_.Message();
   for (int y = 1; y <= 25; ++y) EXPECT_EQ(con_.RowText(y), std::string(80, ' ')) << y;
 }
@@ -365,7 +359,7 @@ TEST_F(SetupTest, RecordHoldsTheValuesAsTyped) {
     for (const char* line : c.lines) Type(line);
     keys_.Queue().Push(' ');
     EXPECT_EQ(Run(), 0) << c.record;
-    EXPECT_EQ(ReadFile(record_), RecordFileImage(c.record)) << c.record;
+    EXPECT_EQ(Slurp(record_), RecordFileImage(c.record)) << c.record;
   }
 }
 
@@ -379,7 +373,7 @@ TEST_F(SetupTest, SecondRunReplacesTheRecord) {
   Type("2000");
   keys_.Queue().Push(' ');
   ASSERT_EQ(Run(), 0);
-  EXPECT_EQ(ReadFile(record_), RecordFileImage("12312000xB"));
+  EXPECT_EQ(Slurp(record_), RecordFileImage("12312000xB"));
 }
 
 TEST_F(SetupTest, ErrorStaysWhileAskedAgainAndGoesWithTheNextPrompt) {
@@ -448,7 +442,7 @@ TEST_F(SetupTest, ReadOnlyRecordFileFailsWith5AndStaysAsItWas) {
   chmod(record_.c_str(), 0444);
   TypeValid();
   EXPECT_EQ(Run(), 5);
-  EXPECT_EQ(ReadFile(record_), old);
+  EXPECT_EQ(Slurp(record_), old);
   EXPECT_EQ(Row(23).substr(8, 17), "Runtime error 005");
 }
 
