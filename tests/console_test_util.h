@@ -4,6 +4,7 @@
 // around each test, and scripted typing.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,17 @@ inline void ExpectRefusalShown(const Console& con, int row, int colour, std::str
   EXPECT_EQ(con.At(9, row).attr, want);
   EXPECT_EQ(con.At(80, row).attr, want);
 }
+
+// A form's refusal case: the lines typed (the last one refused), and the
+// row, colour and message it shows.
+struct Refused {
+  const char* name;
+  std::vector<const char*> lines;
+  int error_row;
+  int colour;
+  const char* message;
+};
+inline void PrintTo(const Refused& r, std::ostream* os) { *os << r.name; }
 
 // A form's speaker after a refusal: the warble (80,080 steps and silence)
 // right after the refused entry, then the chirp of the new attempt (151

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,14 +86,7 @@ TEST_F(JournalFormTest, TheScreenBeforeTheFirstRating) {
   EXPECT_EQ(speaker_.Calls().front(), 1100);
 }
 
-struct Refused {
-  const char* name;
-  std::vector<const char*> lines;  // typed, the last one refused
-  int error_row;
-  int colour;
-  const char* message;
-};
-void PrintTo(const Refused& r, std::ostream* os) { *os << r.name; }
+using test::Refused;
 
 class JournalRefusalTest : public JournalFormTest, public ::testing::WithParamInterface<Refused> {};
 

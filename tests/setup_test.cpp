@@ -11,7 +11,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -249,15 +248,7 @@ TEST_F(SetupTest, SuccessScreenAtTheFinalWait) {
 
 constexpr const char* kSixtyLetters = "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn";
 
-struct Refused {
-  const char* name;
-  std::vector<const char*> lines;  // typed, the last one refused
-  int error_row;
-  int colour;
-  const char* message;
-};
-
-void PrintTo(const Refused& r, std::ostream* os) { *os << r.name; }
+using test::Refused;
 
 class SetupRefusalTest : public SetupTest, public ::testing::WithParamInterface<Refused> {};
 
