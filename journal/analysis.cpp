@@ -76,7 +76,7 @@ std::string CycleSentence(const CycleFinding& c) {
   const std::string h(1, kHardSpace);
   const std::string figures =
       "(r" + h + "=" + h + RText(*c.r) + ", p" + h + (*c.p < 0.001 ? "" : "=" + h) + PText(*c.p) + ")";
-  if (*c.p<kJournalAlpha&& * c.r> 0) {
+  if (*c.r > 0 && *c.p < kJournalAlpha) {
     const int share = static_cast<int>(std::lround(*c.r * *c.r * 100));
     return ratings + " rose and fell with the " + std::string(c.cycle) + " cycle more closely than chance alone " +
            "usually gives " + figures + ": the cycle goes with about " + std::to_string(share) +
