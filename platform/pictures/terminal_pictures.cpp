@@ -192,6 +192,17 @@ void TerminalPictures::CutOutput() {
   }
 }
 
+void TerminalPictures::TakeDownPicture() {
+  CutOutput();
+  if (protocol_ == PictureProtocol::kKitty) {
+    // What shows goes, and every image kept for the pulse is forgotten.
+    out_ += kKittyRemove;
+    out_ += frees_;
+    for (const auto& [id, count] : kept_) out_ += KittyCommand("a=d,d=I,i=", id);
+  }
+  out_ += kClearScreen;
+}
+
 void TerminalPictures::ForgetShown() {
   diff_.Forget();
   base_.clear();
@@ -209,14 +220,7 @@ void TerminalPictures::Close() {
   // An update half written is finished if the terminal takes it soon, else
   // cut off; then the picture goes.
   FlushOutput(kFinishMs);
-  CutOutput();
-  if (protocol_ == PictureProtocol::kKitty) {
-    // What shows goes, and every image kept for the pulse is forgotten.
-    out_ += kKittyRemove;
-    out_ += frees_;
-    for (const auto& [id, count] : kept_) out_ += KittyCommand("a=d,d=I,i=", id);
-  }
-  out_ += kClearScreen;
+  TakeDownPicture();
   const uint64_t deadline = start + kCloseWaitMs;
   // (These few bytes are written even when the time is up.)
   FlushOutput(std::max(static_cast<int>(deadline - std::min(deadline, terminal_.Millis())), kFinishMs));
@@ -256,13 +260,7 @@ void TerminalPictures::CheckResize() {
 void TerminalPictures::Relayout(const std::optional<PictureLayout>& layout) {
   // What is being written is cut off; what shows goes; the page is sent
   // whole at the new size.
-  CutOutput();
-  if (protocol_ == PictureProtocol::kKitty) {
-    out_ += kKittyRemove;
-    out_ += frees_;
-    for (const auto& [id, count] : kept_) out_ += KittyCommand("a=d,d=I,i=", id);
-  }
-  out_ += kClearScreen;
+  TakeDownPicture();
   ForgetShown();
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -155,6 +155,9 @@ class TerminalPictures : public Display, public TimeListener {
   void FlushOutput(int wait_ms);
   // Ends the output being written the way its protocol allows.
   void CutOutput();
+  // Cuts off what is being written and queues what takes the picture off
+  // the screen (kitty: every image shown or kept is forgotten).
+  void TakeDownPicture();
   void OnReply(std::string_view reply);
   // Resizes: the run's thread asks, the worker (or the run) lays it out.
   void CheckResize();
