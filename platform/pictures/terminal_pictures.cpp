@@ -159,9 +159,7 @@ void TerminalPictures::WorkerLoop() {
     } else if (have_offered_) {
       // Its turn comes with the answer, or without one (lost, or none
       // asked for) after a while.
-      const uint64_t limit = options_.status_reports ? kAnswerTimeoutMs : kUnpacedMs;
-      const uint64_t since = terminal_.Millis() - last_update_ms_;
-      wait_ms = since >= limit ? 1 : static_cast<int>(limit - since);
+      wait_ms = std::max(PaceWaitMs(), 1);
     }
     busy_ = false;
     // Woken by a page handed over, an answer or a resize.
@@ -329,11 +327,17 @@ void TerminalPictures::OnReply(std::string_view reply) {
 }
 
 // With the worker, called under mutex_.
-bool TerminalPictures::ReadyForUpdate() {
+int TerminalPictures::PaceWaitMs() {
+  const uint64_t limit = options_.status_reports ? kAnswerTimeoutMs : kUnpacedMs;
   const uint64_t since = terminal_.Millis() - last_update_ms_;
+  return since >= limit ? 0 : static_cast<int>(limit - since);
+}
+
+// With the worker, called under mutex_.
+bool TerminalPictures::ReadyForUpdate() {
   if (stats_.updates == 0) return true;
-  if (options_.status_reports) return answers_owed_ == 0 || since >= kAnswerTimeoutMs;
-  return since >= kUnpacedMs;
+  if (options_.status_reports && answers_owed_ == 0) return true;
+  return PaceWaitMs() == 0;
 }
 
 int TerminalPictures::BudgetWaitMs(const std::vector<uint8_t>& page) {
@@ -370,9 +374,7 @@ void TerminalPictures::Service(int budget_ms) {
       wait = std::min<uint64_t>(wait, static_cast<uint64_t>(budget_wait));
     } else if (!writing) {
       // Waiting for the terminal's answer, or for the next unpaced slot.
-      const uint64_t since = now - last_update_ms_;
-      const uint64_t limit = options_.status_reports ? kAnswerTimeoutMs : kUnpacedMs;
-      wait = std::min<uint64_t>(wait, since >= limit ? 0 : limit - since);
+      wait = std::min<uint64_t>(wait, static_cast<uint64_t>(PaceWaitMs()));
     }
     terminal_.Wait(static_cast<int>(wait), writing);
   }

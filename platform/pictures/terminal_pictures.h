@@ -133,6 +133,10 @@ class TerminalPictures : public Display, public TimeListener {
   void WorkerLoop();
   void StopWorker();
   bool ReadyForUpdate();
+  // The milliseconds until the next update may go without the terminal's
+  // answer (kAnswerTimeoutMs after the last, or kUnpacedMs where none is
+  // asked for); 0 when it may.
+  int PaceWaitMs();
   // The page waiting changes only colours, and the budget for that is
   // spent: the milliseconds until it is not (0: send it now).
   int BudgetWaitMs(const std::vector<uint8_t>& page);
