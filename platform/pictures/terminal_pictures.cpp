@@ -115,6 +115,14 @@ void TerminalPictures::StopWorker() {
   }
 }
 
+// Under mutex_.
+void TerminalPictures::TakeOffered() {
+  latest_.swap(offered_);
+  latest_palette_ = offered_palette_;
+  have_offered_ = false;
+  have_page_ = true;
+}
+
 void TerminalPictures::WorkerLoop() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stopping_ && !gone_) {
@@ -123,12 +131,7 @@ void TerminalPictures::WorkerLoop() {
       busy_ = true;
       relayout_ = false;
       const std::optional<PictureLayout> layout = next_layout_;
-      if (have_offered_) {
-        latest_.swap(offered_);
-        latest_palette_ = offered_palette_;
-        have_offered_ = false;
-        have_page_ = true;
-      }
+      if (have_offered_) TakeOffered();
       lock.unlock();
       Relayout(layout);
       lock.lock();
@@ -146,11 +149,8 @@ void TerminalPictures::WorkerLoop() {
       wait_ms = BudgetWaitMs(offered_);
       if (wait_ms == 0) {
         busy_ = true;
-        latest_.swap(offered_);
-        latest_palette_ = offered_palette_;
-        have_offered_ = false;
+        TakeOffered();
         have_latest_ = true;
-        have_page_ = true;
         lock.unlock();
         SendUpdate();
         lock.lock();

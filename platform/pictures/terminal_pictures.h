@@ -132,6 +132,8 @@ class TerminalPictures : public Display, public TimeListener {
   void Service(int budget_ms);
   void WorkerLoop();
   void StopWorker();
+  // The worker takes the page handed over as the latest page.
+  void TakeOffered();
   bool ReadyForUpdate();
   // The milliseconds until the next update may go without the terminal's
   // answer (kAnswerTimeoutMs after the last, or kUnpacedMs where none is
