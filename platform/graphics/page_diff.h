@@ -50,9 +50,8 @@ class PageDiff {
   // surface, a new layout, the screen cleared).
   void Forget() { have_shown_ = false; }
   bool HaveShown() const { return have_shown_; }
-  // The page and palette last taken.
+  // The page last taken.
   const uint8_t* Shown() const { return shown_.data(); }
-  const Palette& ShownPalette() const { return shown_palette_; }
 
  private:
   std::vector<uint8_t> shown_;

@@ -48,16 +48,12 @@ std::optional<PictureLayout> LayoutPicture(const TerminalSize& size, CellSize ce
   if (cols < 1 || rows < 1 || cell.width < 1 || cell.height < 1) return std::nullopt;
   const int64_t room_w = static_cast<int64_t>(cols) * cell.width;
   const int64_t room_h = static_cast<int64_t>(rows) * cell.height;
-  // (Rooms beyond any screen give the largest picture all the same.)
+  // No wider than the largest picture shown (nor higher than any screen).
   constexpr int64_t kHuge = 1 << 20;
-  const FitBox fit =
-      FitFourByThree(static_cast<int>(std::min(room_w, kHuge)), static_cast<int>(std::min(room_h, kHuge)));
+  const FitBox fit = FitFourByThree(static_cast<int>(std::min<int64_t>(room_w, kMaxPictureWidth)),
+                                    static_cast<int>(std::min(room_h, kHuge)));
   int64_t w = fit.w;
   int64_t h = fit.h;
-  if (w > kMaxPictureWidth) {
-    w = kMaxPictureWidth;
-    h = w * 3 / 4;
-  }
   PictureLayout l;
   l.cell = cell;
   l.row_unit = RowUnit(protocol, cell.height);

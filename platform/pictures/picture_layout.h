@@ -37,7 +37,6 @@ struct PictureLayout {
   int row_unit = 1;
   int CanvasWidth() const { return cols * cell.width; }
   int CanvasHeight() const { return rows * cell.height; }
-  bool operator==(const PictureLayout&) const = default;
 };
 
 // Rows kept free below the picture: a protocol that moves the cursor below

@@ -115,6 +115,14 @@ void TerminalPictures::StopWorker() {
   }
 }
 
+// Under mutex_.
+void TerminalPictures::TakeOffered() {
+  latest_.swap(offered_);
+  latest_palette_ = offered_palette_;
+  have_offered_ = false;
+  have_page_ = true;
+}
+
 void TerminalPictures::WorkerLoop() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stopping_ && !gone_) {
@@ -123,12 +131,7 @@ void TerminalPictures::WorkerLoop() {
       busy_ = true;
       relayout_ = false;
       const std::optional<PictureLayout> layout = next_layout_;
-      if (have_offered_) {
-        latest_.swap(offered_);
-        latest_palette_ = offered_palette_;
-        have_offered_ = false;
-        have_page_ = true;
-      }
+      if (have_offered_) TakeOffered();
       lock.unlock();
       Relayout(layout);
       lock.lock();
@@ -146,11 +149,8 @@ void TerminalPictures::WorkerLoop() {
       wait_ms = BudgetWaitMs(offered_);
       if (wait_ms == 0) {
         busy_ = true;
-        latest_.swap(offered_);
-        latest_palette_ = offered_palette_;
-        have_offered_ = false;
+        TakeOffered();
         have_latest_ = true;
-        have_page_ = true;
         lock.unlock();
         SendUpdate();
         lock.lock();
@@ -159,9 +159,7 @@ void TerminalPictures::WorkerLoop() {
     } else if (have_offered_) {
       // Its turn comes with the answer, or without one (lost, or none
       // asked for) after a while.
-      const uint64_t limit = options_.status_reports ? kAnswerTimeoutMs : kUnpacedMs;
-      const uint64_t since = terminal_.Millis() - last_update_ms_;
-      wait_ms = since >= limit ? 1 : static_cast<int>(limit - since);
+      wait_ms = std::max(PaceWaitMs(), 1);
     }
     busy_ = false;
     // Woken by a page handed over, an answer or a resize.
@@ -192,6 +190,17 @@ void TerminalPictures::CutOutput() {
   }
 }
 
+void TerminalPictures::TakeDownPicture() {
+  CutOutput();
+  if (protocol_ == PictureProtocol::kKitty) {
+    // What shows goes, and every image kept for the pulse is forgotten.
+    out_ += kKittyRemove;
+    out_ += frees_;
+    for (const auto& [id, count] : kept_) out_ += KittyCommand("a=d,d=I,i=", id);
+  }
+  out_ += kClearScreen;
+}
+
 void TerminalPictures::ForgetShown() {
   diff_.Forget();
   base_.clear();
@@ -209,14 +218,7 @@ void TerminalPictures::Close() {
   // An update half written is finished if the terminal takes it soon, else
   // cut off; then the picture goes.
   FlushOutput(kFinishMs);
-  CutOutput();
-  if (protocol_ == PictureProtocol::kKitty) {
-    // What shows goes, and every image kept for the pulse is forgotten.
-    out_ += kKittyRemove;
-    out_ += frees_;
-    for (const auto& [id, count] : kept_) out_ += KittyCommand("a=d,d=I,i=", id);
-  }
-  out_ += kClearScreen;
+  TakeDownPicture();
   const uint64_t deadline = start + kCloseWaitMs;
   // (These few bytes are written even when the time is up.)
   FlushOutput(std::max(static_cast<int>(deadline - std::min(deadline, terminal_.Millis())), kFinishMs));
@@ -256,13 +258,7 @@ void TerminalPictures::CheckResize() {
 void TerminalPictures::Relayout(const std::optional<PictureLayout>& layout) {
   // What is being written is cut off; what shows goes; the page is sent
   // whole at the new size.
-  CutOutput();
-  if (protocol_ == PictureProtocol::kKitty) {
-    out_ += kKittyRemove;
-    out_ += frees_;
-    for (const auto& [id, count] : kept_) out_ += KittyCommand("a=d,d=I,i=", id);
-  }
-  out_ += kClearScreen;
+  TakeDownPicture();
   ForgetShown();
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -331,11 +327,17 @@ void TerminalPictures::OnReply(std::string_view reply) {
 }
 
 // With the worker, called under mutex_.
-bool TerminalPictures::ReadyForUpdate() {
+int TerminalPictures::PaceWaitMs() {
+  const uint64_t limit = options_.status_reports ? kAnswerTimeoutMs : kUnpacedMs;
   const uint64_t since = terminal_.Millis() - last_update_ms_;
+  return since >= limit ? 0 : static_cast<int>(limit - since);
+}
+
+// With the worker, called under mutex_.
+bool TerminalPictures::ReadyForUpdate() {
   if (stats_.updates == 0) return true;
-  if (options_.status_reports) return answers_owed_ == 0 || since >= kAnswerTimeoutMs;
-  return since >= kUnpacedMs;
+  if (options_.status_reports && answers_owed_ == 0) return true;
+  return PaceWaitMs() == 0;
 }
 
 int TerminalPictures::BudgetWaitMs(const std::vector<uint8_t>& page) {
@@ -372,9 +374,7 @@ void TerminalPictures::Service(int budget_ms) {
       wait = std::min<uint64_t>(wait, static_cast<uint64_t>(budget_wait));
     } else if (!writing) {
       // Waiting for the terminal's answer, or for the next unpaced slot.
-      const uint64_t since = now - last_update_ms_;
-      const uint64_t limit = options_.status_reports ? kAnswerTimeoutMs : kUnpacedMs;
-      wait = std::min<uint64_t>(wait, since >= limit ? 0 : limit - since);
+      wait = std::min<uint64_t>(wait, static_cast<uint64_t>(PaceWaitMs()));
     }
     terminal_.Wait(static_cast<int>(wait), writing);
   }

@@ -132,7 +132,13 @@ class TerminalPictures : public Display, public TimeListener {
   void Service(int budget_ms);
   void WorkerLoop();
   void StopWorker();
+  // The worker takes the page handed over as the latest page.
+  void TakeOffered();
   bool ReadyForUpdate();
+  // The milliseconds until the next update may go without the terminal's
+  // answer (kAnswerTimeoutMs after the last, or kUnpacedMs where none is
+  // asked for); 0 when it may.
+  int PaceWaitMs();
   // The page waiting changes only colours, and the budget for that is
   // spent: the milliseconds until it is not (0: send it now).
   int BudgetWaitMs(const std::vector<uint8_t>& page);
@@ -155,6 +161,9 @@ class TerminalPictures : public Display, public TimeListener {
   void FlushOutput(int wait_ms);
   // Ends the output being written the way its protocol allows.
   void CutOutput();
+  // Cuts off what is being written and queues what takes the picture off
+  // the screen (kitty: every image shown or kept is forgotten).
+  void TakeDownPicture();
   void OnReply(std::string_view reply);
   // Resizes: the run's thread asks, the worker (or the run) lays it out.
   void CheckResize();

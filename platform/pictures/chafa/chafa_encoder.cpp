@@ -13,35 +13,22 @@ namespace qv {
 
 namespace {
 
-// The pixels as bytes of red, green and blue, row by row.
-std::vector<uint8_t> RgbBytes(const uint32_t* pixels, int width, int height, int stride) {
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-  uint8_t* to = rgb.data();
+// The pixels as bytes of red, green and blue (and alpha, with `alpha`), row
+// by row.
+std::vector<uint8_t> PixelBytes(const uint32_t* pixels, int width, int height, int stride, bool alpha) {
+  const size_t channels = alpha ? 4 : 3;
+  std::vector<uint8_t> bytes(static_cast<size_t>(width) * static_cast<size_t>(height) * channels);
+  uint8_t* to = bytes.data();
   for (int y = 0; y < height; ++y) {
     const uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride);
     for (int x = 0; x < width; ++x) {
       *to++ = static_cast<uint8_t>(row[x] >> 16);
       *to++ = static_cast<uint8_t>(row[x] >> 8);
       *to++ = static_cast<uint8_t>(row[x]);
+      if (alpha) *to++ = static_cast<uint8_t>(row[x] >> 24);
     }
   }
-  return rgb;
-}
-
-// The same with alpha: red, green, blue, alpha.
-std::vector<uint8_t> RgbaBytes(const uint32_t* pixels, int width, int height, int stride) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  uint8_t* to = rgba.data();
-  for (int y = 0; y < height; ++y) {
-    const uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride);
-    for (int x = 0; x < width; ++x) {
-      *to++ = static_cast<uint8_t>(row[x] >> 16);
-      *to++ = static_cast<uint8_t>(row[x] >> 8);
-      *to++ = static_cast<uint8_t>(row[x]);
-      *to++ = static_cast<uint8_t>(row[x] >> 24);
-    }
-  }
-  return rgba;
+  return bytes;
 }
 
 std::string Base64(const std::string_view bytes) {
@@ -105,8 +92,7 @@ class KittyEncoder : public PictureEncoder {
     for (int y = 0; y < height && opaque; ++y)
       for (int x = 0; x < width && opaque; ++x)
         opaque = pixels[static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x)] >> 24 == 0xFF;
-    const std::vector<uint8_t> data =
-        opaque ? RgbBytes(pixels, width, height, stride) : RgbaBytes(pixels, width, height, stride);
+    const std::vector<uint8_t> data = PixelBytes(pixels, width, height, stride, !opaque);
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string packed(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, data.data(), static_cast<uLong>(data.size()),
@@ -136,7 +122,7 @@ class Iterm2Encoder : public PictureEncoder {
   void Encode(const uint32_t* pixels, int width, int height, int stride, int cols, int rows, uint32_t,
               std::string& out) override {
     if (width < 1 || height < 1 || cols < 1 || rows < 1) return;
-    const std::vector<uint8_t> rgb = RgbBytes(pixels, width, height, stride);
+    const std::vector<uint8_t> rgb = PixelBytes(pixels, width, height, stride, false);
     const std::string png = EncodePngRgb(width, height, rgb.data(), nullptr);
     if (png.empty()) return;
     out += "\x1b]1337;File=inline=1;size=" + std::to_string(png.size()) + ";width=" + std::to_string(cols) +
