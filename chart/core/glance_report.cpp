@@ -13,8 +13,6 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCycleLetters = "PEI";
-
 // The name as people read it, without the blanks behind it.
 std::string Name(const ChartData& chart) { return std::string(TrimRight(NameForTerminal(chart.person.name))); }
 

@@ -20,8 +20,6 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCycleLetters = "PEI";
-
 // The name in text people read; JSON keeps the stored bytes.
 std::string Name(const ChartData& chart) { return NameForTerminal(chart.person.name); }
 
@@ -369,10 +367,7 @@ std::string WhoIsCritical(const People& people, size_t index) {
     const OutlookDay& day = people[p]->outlook.days[index];
     if (day.critical == 0) continue;
     if (!out.empty()) out += ", ";
-    out += std::to_string(p + 1) + " ";
-    for (int c = 0; c < kCycles; ++c) {
-      if (day.Critical(c)) out += kCycleLetters[c];
-    }
+    out += std::to_string(p + 1) + " " + CriticalLetters(day);
   }
   return out;
 }
