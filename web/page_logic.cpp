@@ -323,9 +323,7 @@ std::string PageFindJson(const std::vector<std::string>& records, std::string_vi
   const ChartData first = std::move(charts.charts.front());
   const Outlooks outlooks = OutlooksOf(first, std::span<const ChartData>(charts.charts).subspan(1), count);
   const People people = outlooks.All();
-  std::vector<const Outlook*> each;
-  for (const PersonOutlook* p : people) each.push_back(&p->outlook);
-  const Found found = FindDays(each, *kind, best);
+  const Found found = FindDays(people, *kind, best);
   const std::string report = FormatFoundReport(people, found);
   const size_t title_end = report.find('\n');
   const size_t range_end = report.find('\n', title_end + 1);

@@ -593,6 +593,12 @@ std::string FormatCompareJson(const std::vector<const ChartData*>& people) {
   return out.dump(2) + "\n";
 }
 
+Found FindDays(const People& people, FindKind kind, int top) {
+  std::vector<const Outlook*> outlooks;
+  for (const PersonOutlook* p : people) outlooks.push_back(&p->outlook);
+  return FindDays(outlooks, kind, top);
+}
+
 std::string FormatFoundReport(const People& people, const Found& found) {
   const std::vector<OutlookDay>& days = people.front()->outlook.days;
   const std::string all = std::to_string(days.size()) + (days.size() == 1 ? " day" : " days");

@@ -108,6 +108,10 @@ struct Reminder {
   // 18:30 the evening before is -330.
   int OffsetMinutes() const { return minute_of_day - days_before * 24 * 60; }
 };
+// The days of `kind` among the days of everyone (FindDays over their
+// outlooks).
+Found FindDays(const People& people, FindKind kind, int top = kFindTopDefault);
+
 // The most days before a critical day that a reminder may come.
 inline constexpr int kRemindDaysMax = 31;
 // The days found among the days of everyone: the range in words, the
