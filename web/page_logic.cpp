@@ -64,16 +64,10 @@ size_t CodePoints(std::string_view text) {
   return n;
 }
 
-// A whole number of 1 to `most` from up to seven digits; 0 for anything
-// else.
+// A count of 1 to `most` (ParseCount); 0 for anything else.
 int CountIn(std::string_view text, int most) {
-  if (text.empty() || text.size() > 7) return 0;
-  int n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
-    n = n * 10 + (c - '0');
-  }
-  return n >= 1 && n <= most ? n : 0;
+  const std::optional<int> n = ParseCount(text);
+  return n && *n >= 1 && *n <= most ? *n : 0;
 }
 
 constexpr std::string_view kBase64Url = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -246,13 +240,9 @@ PageOptions CheckPageOptions(const PageAddress& address, const Date& today) {
   if (!outlook) return o;
   o.outlook_days = kOutlookPageDaysDefault;
   if (!days.empty()) {
-    int n = 0;
-    bool digits = days.size() <= 4;
-    for (char c : days) {
-      digits = digits && c >= '0' && c <= '9';
-      if (digits) n = n * 10 + (c - '0');
-    }
-    if (!digits || n < kOutlookPageDaysMin || n > kOutlookPageDaysMax) {
+    // At most four digits: the address's days=0031 is taken, days=00031 not.
+    const int n = days.size() <= 4 ? CountIn(days, kOutlookPageDaysMax) : 0;
+    if (n < kOutlookPageDaysMin) {
       o.error = "The outlook shows " + std::to_string(kOutlookPageDaysMin) + " to " +
                 std::to_string(kOutlookPageDaysMax) + " days; the address asks for days=" + std::string(days) + ".";
       return o;
