@@ -251,8 +251,7 @@ PageOptions CheckPageOptions(const PageAddress& address, const Date& today) {
   }
   const Date start = o.date ? *o.date : today;
   if (!OutlookFits(start, o.outlook_days)) {
-    o.error = "The outlook of " + std::to_string(o.outlook_days) + " days from " + IsoDate(start) +
-              " would run past 9999-12-31.";
+    o.error = "The outlook of " + OutlookPastTheEnd(start, o.outlook_days) + ".";
   }
   return o;
 }
@@ -306,7 +305,7 @@ std::string PageFindJson(const std::vector<std::string>& records, std::string_vi
   if (!options.error.empty()) return refuse(options.error);
   const Date start = options.date ? *options.date : today;
   if (!OutlookFits(start, count)) {
-    return refuse(std::to_string(count) + " days from " + IsoDate(start) + " would run past 9999-12-31.");
+    return refuse(OutlookPastTheEnd(start, count) + ".");
   }
   PageCharts charts = PageChartsOf(records, start);
   if (!charts.error.empty()) return refuse(charts.error);
