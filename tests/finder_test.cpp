@@ -17,15 +17,12 @@
 
 #include "chart/core/compute.h"
 #include "chart/core/outlook_report.h"
+#include "tests/chart_support.h"
 
 namespace qv {
 namespace {
 
-ChartData Chart(std::string_view record, const Date& day) {
-  const ChartOutcome out = ComputeChartFromRecord(record, day);
-  EXPECT_TRUE(out.ok) << record;
-  return out.data;
-}
+using test::Chart;
 
 // The people of a group over a range, as the program computes them.
 struct Group {

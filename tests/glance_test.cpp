@@ -11,22 +11,19 @@
 #include "chart/core/compute.h"
 #include "chart/core/glance_report.h"
 #include "chart/core/outlook_report.h"
+#include "tests/chart_support.h"
 
 namespace qv {
 namespace {
 
 constexpr const char* kSample = "05051960xSample Name";
 
-ChartData Chart(std::string_view record, const Date& day) {
-  const ChartOutcome out = ComputeChartFromRecord(record, day);
-  EXPECT_TRUE(out.ok) << record;
-  return out.data;
-}
+using test::Chart;
 
 Date Iso(const char* text) {
-  int y = 0, m = 0, d = 0;
-  EXPECT_EQ(std::sscanf(text, "%d-%d-%d", &y, &m, &d), 3) << text;
-  return MakeDate(y, m, d);
+  const std::optional<Date> date = ParseIsoDate(text);
+  EXPECT_TRUE(date) << text;
+  return date.value_or(Date{});
 }
 
 // "+88", "-57", "0".
