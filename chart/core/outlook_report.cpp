@@ -206,15 +206,20 @@ void AppendPerson(std::string& out, const PersonOutlook& p, const std::string& p
   out += pad + "}";
 }
 
-std::string InStepJson(const ChartData& first, const ChartData& second) {
+// "physical": 100, "emotional": 57, "intellectual": 88, "mean": 82
+std::string InStepKeys(const ChartData& first, const ChartData& second) {
   const InStep s = ComputeInStep(first.rhythms, second.rhythms);
-  std::string out = "{";
+  std::string out;
   for (int c = 0; c < kCycles; ++c) {
     out += "\"";
     out += kCycleShapes[static_cast<size_t>(c)].name;
     out += "\": " + std::to_string(s.percent[static_cast<size_t>(c)]) + ", ";
   }
-  return out + "\"mean\": " + std::to_string(s.mean) + "}";
+  return out + "\"mean\": " + std::to_string(s.mean);
+}
+
+std::string InStepJson(const ChartData& first, const ChartData& second) {
+  return "{" + InStepKeys(first, second) + "}";
 }
 
 // FNV-1a, 64 bits: a short stable name for a person.
@@ -343,17 +348,11 @@ std::string InStepPairsJson(const std::vector<const ChartData*>& people, const s
   bool first = true;
   for (size_t i = 0; i < people.size(); ++i) {
     for (size_t j = i + 1; j < people.size(); ++j) {
-      const InStep s = ComputeInStep(people[i]->rhythms, people[j]->rhythms);
       out += first ? "\n" : ",\n";
       first = false;
       out += pad + "  {\"people\": [" + std::to_string(i + 1) + ", " + std::to_string(j + 1) + "], \"names\": [" +
-             Quote(Cp437ToUtf8(people[i]->person.name)) + ", " + Quote(Cp437ToUtf8(people[j]->person.name)) + "]";
-      for (int c = 0; c < kCycles; ++c) {
-        out += ", \"";
-        out += kCycleShapes[static_cast<size_t>(c)].name;
-        out += "\": " + std::to_string(s.percent[static_cast<size_t>(c)]);
-      }
-      out += ", \"mean\": " + std::to_string(s.mean) + "}";
+             Quote(Cp437ToUtf8(people[i]->person.name)) + ", " + Quote(Cp437ToUtf8(people[j]->person.name)) + "], " +
+             InStepKeys(*people[i], *people[j]) + "}";
     }
   }
   return out + "\n" + pad + "]";
