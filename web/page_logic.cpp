@@ -193,6 +193,14 @@ PageRecord ReadPageRecord(std::string_view image) {
   return r;
 }
 
+PageRecord ReadPageRecordBase64(std::string_view text) {
+  const std::optional<std::string> bytes = RecordFromBase64Url(text);
+  if (bytes) return ReadPageRecord(*bytes);
+  PageRecord r;
+  r.error = "The record is not the 36 bytes of a QV_CYC.CFG in URL-safe base64.";
+  return r;
+}
+
 std::string PageRecordJson(const PageRecord& record) {
   using json = nlohmann::ordered_json;
   if (!record.error.empty()) return json{{"error", record.error}}.dump();
@@ -267,9 +275,8 @@ std::string CheckPageGroup(size_t people, bool outlook) {
 PageCharts PageChartsOf(const std::vector<std::string>& records, const Date& day) {
   PageCharts out;
   for (const std::string& text : records) {
-    const std::optional<std::string> bytes = RecordFromBase64Url(text);
-    const PageRecord record = bytes ? ReadPageRecord(*bytes) : PageRecord{};
-    if (!bytes || !record.error.empty()) {
+    const PageRecord record = ReadPageRecordBase64(text);
+    if (!record.error.empty()) {
       out.error = "A person kept in this browser is not a usable record.";
       return out;
     }
