@@ -73,7 +73,7 @@ TEST(Glance, LineClassAndNoticeForEachKindOfDay) {
     const ChartData chart = Chart(c.record, Iso(c.day));
     const Glance g = ComputeGlance(chart);
     EXPECT_EQ(GlanceLine(chart, g), c.line);
-    EXPECT_EQ(GlanceClassName(g.day_class), c.klass);
+    EXPECT_EQ(GlanceClassName(g.DayClass()), c.klass);
     const std::optional<Notice> n = CriticalNotice(chart, g);
     EXPECT_EQ(n ? n->summary : "", c.summary);
     EXPECT_EQ(n ? n->critical : 0, c.critical);
@@ -105,7 +105,7 @@ TEST(Glance, AgreesWithTheOutlookOnEveryDay) {
     ASSERT_EQ(g.ahead.size(), 3u);
     for (size_t k = 0; k < 3; ++k) ASSERT_EQ(g.ahead[k].date, ahead[k]);
     const char* klass = today.critical ? "critical" : tomorrow.critical ? "eve" : "normal";
-    ASSERT_EQ(GlanceClassName(g.day_class), klass);
+    ASSERT_EQ(GlanceClassName(g.DayClass()), klass);
     const size_t told = (today.critical ? 1 : 0) + (tomorrow.critical ? 1 : 0);
     ASSERT_EQ(g.Told().size(), told);
     ASSERT_EQ(CriticalNotice(chart, g).has_value(), told > 0);

@@ -70,7 +70,7 @@ std::string GlanceJson(const ChartData& chart, const Glance& g) {
   const nlohmann::ordered_json out = {
       {"text", GlanceLine(chart, g)},
       {"tooltip", GlanceTooltip(chart, g)},
-      {"class", GlanceClassName(g.day_class)},
+      {"class", GlanceClassName(g.DayClass())},
   };
   return out.dump() + "\n";
 }
