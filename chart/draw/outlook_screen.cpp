@@ -19,15 +19,8 @@ namespace qv {
 
 namespace {
 
-constexpr int kSolidFill = 1;
-constexpr int kSolidLine = 0;
-constexpr int kDottedLine = 1;
-constexpr int kDashedLine = 3;
-constexpr int kUserBitLine = 4;
 // Each person's line: the first solid, the second dotted, the third dashed.
 constexpr std::array<int, kMaxOutlookPagePeople> kPersonLines{kSolidLine, kDottedLine, kDashedLine};
-constexpr int kNormalWidth = 1;
-constexpr int kThickWidth = 3;
 constexpr int kPlotFill = kValuePanelFill;
 constexpr int kTitleFill = kTextPanelFill;
 constexpr int kScaleColour = 8;
