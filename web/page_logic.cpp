@@ -320,15 +320,10 @@ std::string PageFindJson(const std::vector<std::string>& records, std::string_vi
   const Outlooks outlooks = OutlooksOf(first, std::span<const ChartData>(charts.charts).subspan(1), count);
   const People people = outlooks.All();
   const Found found = FindDays(people, *kind, best);
-  const std::string report = FormatFoundReport(people, found);
-  const size_t title_end = report.find('\n');
-  const size_t range_end = report.find('\n', title_end + 1);
-  std::string range = report.substr(title_end + 1, range_end - title_end - 1);
-  if (!range.empty() && range.back() == ':') range.pop_back();
   json out = json::parse(FormatFoundJson(people, found));
   json names = json::array();
   for (const PersonOutlook* p : people) names.push_back(Cp437ToUtf8(p->chart.person.name));
-  json page = {{"title", report.substr(0, title_end)}, {"range", range}, {"names", names}};
+  json page = {{"title", FoundTitle(people, found)}, {"range", FoundRange(people)}, {"names", names}};
   page.update(out);
   return page.dump();
 }

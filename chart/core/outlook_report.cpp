@@ -598,27 +598,31 @@ Found FindDays(const People& people, FindKind kind, int top) {
   return FindDays(outlooks, kind, top);
 }
 
-std::string FormatFoundReport(const People& people, const Found& found) {
+std::string FoundTitle(const People& people, const Found& found) {
   const std::vector<OutlookDay>& days = people.front()->outlook.days;
   const std::string all = std::to_string(days.size()) + (days.size() == 1 ? " day" : " days");
   const std::string who = people.size() == 1 ? Name(people.front()->chart) : std::to_string(people.size()) + " people";
-  std::string out;
   const std::string count = std::to_string(found.days.size());
   switch (found.kind) {
-    case FindKind::kClear:
-      out = "Clear days for " + who + " (nobody has a critical cycle): " + count + " of " + all;
-      break;
+    case FindKind::kClear: return "Clear days for " + who + " (nobody has a critical cycle): " + count + " of " + all;
     case FindKind::kBest:
-      out = "Best days for " + who + " (the clear days with the highest mean percentage): " + count + " of " +
-            std::to_string(found.clear_days) + (found.clear_days == 1 ? " clear day" : " clear days") + ", best first";
-      break;
+      return "Best days for " + who + " (the clear days with the highest mean percentage): " + count + " of " +
+             std::to_string(found.clear_days) + (found.clear_days == 1 ? " clear day" : " clear days") + ", best first";
     case FindKind::kCritical:
-      out = "Critical days for " + who + " (somebody has a critical cycle): " + count + " of " + all;
-      break;
+      return "Critical days for " + who + " (somebody has a critical cycle): " + count + " of " + all;
   }
-  out += "\n" + std::string(days.size() == 1 ? "On " : "From ") + LongDate(days.front().date);
+  return {};
+}
+
+std::string FoundRange(const People& people) {
+  const std::vector<OutlookDay>& days = people.front()->outlook.days;
+  std::string out = std::string(days.size() == 1 ? "On " : "From ") + LongDate(days.front().date);
   if (days.size() > 1) out += " to " + LongDate(days.back().date);
-  out += ":\n" + NumberedPeople(people) + "\n";
+  return out;
+}
+
+std::string FormatFoundReport(const People& people, const Found& found) {
+  std::string out = FoundTitle(people, found) + "\n" + FoundRange(people) + ":\n" + NumberedPeople(people) + "\n";
   if (found.days.empty()) return out + "No such day.\n";
   std::string header = CodesHeader(people.size());
   header.resize(15 + 5 * people.size(), ' ');

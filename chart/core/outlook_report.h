@@ -119,6 +119,11 @@ inline constexpr int kRemindDaysMax = 31;
 // state code (for the best days also the mean, for the critical days who
 // and which cycles).
 std::string FormatFoundReport(const People& people, const Found& found);
+// Its first two lines without their line ends: what was found ("Clear days
+// for 3 people (nobody has a critical cycle): 12 of 31 days") and over which
+// days ("From Thursday, June 10,  1993 to Saturday, July 10,  1993").
+std::string FoundTitle(const People& people, const Found& found);
+std::string FoundRange(const People& people);
 // The same as one JSON object with the keys find and found, as --json
 // --find adds them to the outlook's object.
 std::string FormatFoundJson(const People& people, const Found& found);
