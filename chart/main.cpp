@@ -319,8 +319,7 @@ int main(int argc, char** argv) {
     return UsageError(problem);
   const qv::Date today = qv::RealClock(options.date).GetDate();
   if (options.days > 0 && !qv::OutlookFits(today, options.days)) {
-    return UsageError("the outlook of " + std::to_string(options.days) + " days from " + qv::IsoDate(today) +
-                      " would run past 9999-12-31");
+    return UsageError("the outlook of " + qv::OutlookPastTheEnd(today, options.days));
   }
   std::vector<qv::RecordFile> compare_files(options.compare_paths.begin(), options.compare_paths.end());
   std::vector<qv::RecordSource*> compare;

@@ -113,10 +113,8 @@ void FuzzOutlook(std::string_view bytes) {
   // days found for the group, in words, JSON and calendar entries.
   std::set<std::string> uids;
   for (const qv::CalendarEntry& e : qv::CriticalDayEntries(people)) Check(uids.insert(e.uid).second);
-  std::vector<const qv::Outlook*> each;
-  for (const qv::PersonOutlook* p : people) each.push_back(&p->outlook);
   const qv::FindKind kind = static_cast<qv::FindKind>(b(1) % 3);
-  const qv::Found found = qv::FindDays(each, kind, 1 + b(4) % 10);
+  const qv::Found found = qv::FindDays(people, kind, 1 + b(4) % 10);
   Check(found.days.size() <= static_cast<std::size_t>(days));
   Check(!qv::FormatFoundReport(people, found).empty());
   Check(nlohmann::json::accept(qv::FormatFoundJson(people, found)));

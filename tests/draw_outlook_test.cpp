@@ -10,6 +10,7 @@
 
 #include "chart/core/outlook.h"
 #include "chart/draw/outlook_screen.h"
+#include "tests/chart_support.h"
 #include "tests/draw_support.h"
 
 namespace qv {
@@ -20,9 +21,7 @@ using test::StartedGraph;
 const Date kJune10 = MakeDate(1993, 6, 10);
 
 PersonOutlook OutlookOf(std::string_view record, int days, const Date& start = kJune10) {
-  PersonOutlook p{ComputeChartFromRecord(record, start).data, {}};
-  p.outlook = ComputeOutlook(p.chart, days);
-  return p;
+  return test::OutlookOf(record, start, days);
 }
 
 // ---- where things go ----

@@ -15,13 +15,12 @@
 #include <set>
 #include <vector>
 
-#include <libical/ical.h>
-
 #include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
 
 #include "common/record.h"
+#include "support/ical_calendar.h"
 #include "support/program_test.h"
 
 namespace qv {
@@ -445,37 +444,8 @@ TEST_F(FamilyRun, TheOutlookPageTakesThree) {
   EXPECT_FALSE(fs::exists(dir_ / "four.png"));
 }
 
-struct ParsedCalendar {
-  std::vector<std::string> uids, summaries, descriptions;
-  std::vector<std::string> starts, ends;
-  int problems = 0;  // properties libical marks as errors
-};
-
-ParsedCalendar ParseCalendar(const std::string& text) {
-  ParsedCalendar out;
-  icalcomponent* cal = icalparser_parse_string(text.c_str());
-  EXPECT_NE(cal, nullptr);
-  if (cal == nullptr) return out;
-  EXPECT_EQ(icalcomponent_isa(cal), ICAL_VCALENDAR_COMPONENT);
-  icalrestriction_check(cal);
-  for (icalcomponent* ev = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); ev != nullptr;
-       ev = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT)) {
-    out.uids.push_back(icalcomponent_get_uid(ev));
-    out.summaries.push_back(icalcomponent_get_summary(ev));
-    out.descriptions.push_back(icalcomponent_get_description(ev));
-    const icaltimetype start = icalcomponent_get_dtstart(ev);
-    const icaltimetype end = icalcomponent_get_dtend(ev);
-    EXPECT_TRUE(start.is_date);
-    EXPECT_TRUE(end.is_date);
-    out.starts.push_back(icaltime_as_ical_string(start));
-    out.ends.push_back(icaltime_as_ical_string(end));
-    EXPECT_FALSE(icaltime_is_null_time(icalcomponent_get_dtstamp(ev)));
-    out.problems += icalcomponent_count_errors(ev);
-  }
-  out.problems += icalcomponent_count_errors(cal);
-  icalcomponent_free(cal);
-  return out;
-}
+using test::ParseCalendar;
+using test::ParsedCalendar;
 
 TEST_F(QvchartRun, CriticalDaysAsACalendarFile) {
   // A name with letters beyond ASCII and the characters iCalendar escapes:

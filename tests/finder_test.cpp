@@ -17,15 +17,12 @@
 
 #include "chart/core/compute.h"
 #include "chart/core/outlook_report.h"
+#include "tests/chart_support.h"
 
 namespace qv {
 namespace {
 
-ChartData Chart(std::string_view record, const Date& day) {
-  const ChartOutcome out = ComputeChartFromRecord(record, day);
-  EXPECT_TRUE(out.ok) << record;
-  return out.data;
-}
+using test::Chart;
 
 // The people of a group over a range, as the program computes them.
 struct Group {
@@ -39,11 +36,6 @@ struct Group {
     outlooks = OutlooksOf(Chart(records[0], start), others, days);
   }
   People people() const { return outlooks.All(); }
-  std::vector<const Outlook*> outlooks_of() const {
-    std::vector<const Outlook*> o;
-    for (const PersonOutlook* p : outlooks.All()) o.push_back(&p->outlook);
-    return o;
-  }
 };
 
 // What each day is by the charts of that day.
@@ -100,8 +92,8 @@ TEST(Finder, ClearAndCriticalDaysAreThoseOfTheCharts) {
   for (const GroupCase& c : GroupCases()) {
     const Group g(c.records, c.start, c.days);
     const std::vector<DayByCharts> want = ByCharts(g);
-    const Found clear = FindDays(g.outlooks_of(), FindKind::kClear);
-    const Found critical = FindDays(g.outlooks_of(), FindKind::kCritical);
+    const Found clear = FindDays(g.people(), FindKind::kClear);
+    const Found critical = FindDays(g.people(), FindKind::kCritical);
     std::vector<Date> want_clear, want_critical;
     for (const DayByCharts& d : want) (d.anyone_critical ? want_critical : want_clear).push_back(d.date);
     std::vector<Date> got_clear, got_critical;
@@ -127,7 +119,7 @@ TEST(Finder, BestDaysAreTheClearDaysOfTheHighestMean) {
                      [](const DayByCharts& a, const DayByCharts& b) { return a.mean > b.mean; });
     for (size_t i = 1; i < want.size(); ++i) ties += want[i].mean == want[i - 1].mean ? 1 : 0;
     for (int top : {1, kFindTopDefault, 17, kFindTopMax}) {
-      const Found best = FindDays(g.outlooks_of(), FindKind::kBest, top);
+      const Found best = FindDays(g.people(), FindKind::kBest, top);
       ASSERT_EQ(best.days.size(), std::min(want.size(), static_cast<size_t>(top))) << c.what << ", top " << top;
       for (size_t i = 0; i < best.days.size(); ++i) {
         const FoundDay& f = best.days[i];
@@ -174,7 +166,7 @@ TEST(FoundReport, OneLineADayFoundAndNoOtherDates) {
   const Group g(kFamily, MakeDate(2026, 12, 13), 61);
   const std::vector<DayByCharts> want = ByCharts(g);
   for (FindKind kind : {FindKind::kClear, FindKind::kBest, FindKind::kCritical}) {
-    const Found found = FindDays(g.outlooks_of(), kind, 7);
+    const Found found = FindDays(g.people(), kind, 7);
     ASSERT_FALSE(found.days.empty());
     const std::string text = FormatFoundReport(g.people(), found);
     const std::regex iso(R"(\d{4}-\d\d-\d\d)");
@@ -197,13 +189,13 @@ TEST(FoundReport, OneLineADayFoundAndNoOtherDates) {
   }
   // Who is critical, by number and cycle letters: 14 December 2026 has
   // Bob's physical, Dan's physical and emotional and Finn's emotional ones.
-  const std::string critical = FormatFoundReport(g.people(), FindDays(g.outlooks_of(), FindKind::kCritical));
+  const std::string critical = FormatFoundReport(g.people(), FindDays(g.people(), FindKind::kCritical));
   EXPECT_NE(critical.find("\n2026-12-14  Mon  MMP  PPP  CMP  MPM  CCP  PMM  PCP  PMP  3 P, 5 PE, 7 E\n"),
             std::string::npos)
       << critical;
   // Nothing found.
   const Group one({kFamily[0]}, MakeDate(1993, 6, 15), 1);
-  const std::string none = FormatFoundReport(one.people(), FindDays(one.outlooks_of(), FindKind::kClear));
+  const std::string none = FormatFoundReport(one.people(), FindDays(one.people(), FindKind::kClear));
   EXPECT_NE(none.find("0 of 1 day"), std::string::npos) << none;
   EXPECT_NE(none.find("No such day."), std::string::npos) << none;
 }
@@ -212,7 +204,7 @@ TEST(FoundReport, JsonAddsTheDaysFound) {
   const Group g({kFamily[0], kFamily[1], kFamily[2]}, MakeDate(1993, 6, 10), 31);
   const std::vector<DayByCharts> want = ByCharts(g);
   for (FindKind kind : {FindKind::kClear, FindKind::kBest, FindKind::kCritical}) {
-    const Found found = FindDays(g.outlooks_of(), kind, 3);
+    const Found found = FindDays(g.people(), kind, 3);
     const auto j = nlohmann::json::parse(FormatOutlookJson(g.people(), &found));
     EXPECT_EQ(j["find"]["what"], FindKindName(kind));
     EXPECT_EQ(j["find"]["clear_days"], 14);
@@ -244,7 +236,7 @@ TEST(FoundReport, JsonAddsTheDaysFound) {
   }
   // The best days of 10 June to 10 July 1993 for these three (means 10.8,
   // 10.6 and 10.4 percent).
-  const Found best = FindDays(g.outlooks_of(), FindKind::kBest, 3);
+  const Found best = FindDays(g.people(), FindKind::kBest, 3);
   const auto j = nlohmann::json::parse(FormatOutlookJson(g.people(), &best));
   EXPECT_EQ(j["found"][0]["date"], "1993-07-08");
   EXPECT_EQ(j["found"][0]["mean"], 10.8);
@@ -258,7 +250,7 @@ TEST(FoundReport, CalendarEntriesOfTheDaysFound) {
   const Group cba({kFamily[2], kFamily[1], kFamily[0], kFamily[2]}, MakeDate(1993, 6, 20), 31);
   const Group ab({kFamily[0], kFamily[1]}, MakeDate(1993, 6, 10), 31);
   auto entries = [](const Group& g, FindKind kind) {
-    return FoundDayEntries(g.people(), FindDays(g.outlooks_of(), kind, 31));
+    return FoundDayEntries(g.people(), FindDays(g.people(), kind, 31));
   };
   for (FindKind kind : {FindKind::kClear, FindKind::kBest, FindKind::kCritical}) {
     const std::vector<CalendarEntry> e = entries(abc, kind);
@@ -288,7 +280,7 @@ TEST(FoundReport, CalendarEntriesOfTheDaysFound) {
   const std::vector<CalendarEntry> critical = entries(abc, FindKind::kCritical);
   EXPECT_EQ(critical[0].date, MakeDate(1993, 6, 12));
   EXPECT_EQ(critical[0].summary, "Critical day: Bob Example (emotional)");
-  const std::vector<CalendarEntry> best = FoundDayEntries(abc.people(), FindDays(abc.outlooks_of(), FindKind::kBest));
+  const std::vector<CalendarEntry> best = FoundDayEntries(abc.people(), FindDays(abc.people(), FindKind::kBest));
   EXPECT_EQ(best[0].summary, "Best day for Sample Name, Anna Example and Bob Example (mean 10.8%)");
   EXPECT_NE(best[0].description.find("Bob Example PPP"), std::string::npos) << best[0].description;
 }

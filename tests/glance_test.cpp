@@ -11,22 +11,19 @@
 #include "chart/core/compute.h"
 #include "chart/core/glance_report.h"
 #include "chart/core/outlook_report.h"
+#include "tests/chart_support.h"
 
 namespace qv {
 namespace {
 
 constexpr const char* kSample = "05051960xSample Name";
 
-ChartData Chart(std::string_view record, const Date& day) {
-  const ChartOutcome out = ComputeChartFromRecord(record, day);
-  EXPECT_TRUE(out.ok) << record;
-  return out.data;
-}
+using test::Chart;
 
 Date Iso(const char* text) {
-  int y = 0, m = 0, d = 0;
-  EXPECT_EQ(std::sscanf(text, "%d-%d-%d", &y, &m, &d), 3) << text;
-  return MakeDate(y, m, d);
+  const std::optional<Date> date = ParseIsoDate(text);
+  EXPECT_TRUE(date) << text;
+  return date.value_or(Date{});
 }
 
 // "+88", "-57", "0".
@@ -76,7 +73,7 @@ TEST(Glance, LineClassAndNoticeForEachKindOfDay) {
     const ChartData chart = Chart(c.record, Iso(c.day));
     const Glance g = ComputeGlance(chart);
     EXPECT_EQ(GlanceLine(chart, g), c.line);
-    EXPECT_EQ(GlanceClassName(g.day_class), c.klass);
+    EXPECT_EQ(GlanceClassName(g.DayClass()), c.klass);
     const std::optional<Notice> n = CriticalNotice(chart, g);
     EXPECT_EQ(n ? n->summary : "", c.summary);
     EXPECT_EQ(n ? n->critical : 0, c.critical);
@@ -108,7 +105,7 @@ TEST(Glance, AgreesWithTheOutlookOnEveryDay) {
     ASSERT_EQ(g.ahead.size(), 3u);
     for (size_t k = 0; k < 3; ++k) ASSERT_EQ(g.ahead[k].date, ahead[k]);
     const char* klass = today.critical ? "critical" : tomorrow.critical ? "eve" : "normal";
-    ASSERT_EQ(GlanceClassName(g.day_class), klass);
+    ASSERT_EQ(GlanceClassName(g.DayClass()), klass);
     const size_t told = (today.critical ? 1 : 0) + (tomorrow.critical ? 1 : 0);
     ASSERT_EQ(g.Told().size(), told);
     ASSERT_EQ(CriticalNotice(chart, g).has_value(), told > 0);

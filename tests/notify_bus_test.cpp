@@ -11,25 +11,20 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "common/record.h"
 #include "platform/notify/notify_module.h"
+#include "support/program_test.h"
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::Slurp;
 
 struct Result {
   int code = -1;
@@ -37,21 +32,13 @@ struct Result {
   std::vector<nlohmann::json> sent;  // what the service was given
 };
 
-class NotifyOnABus : public ::testing::Test {
+class NotifyOnABus : public test::ProgramTest {
  protected:
   void SetUp() override {
     if (std::system("command -v dbus-run-session >/dev/null 2>&1") != 0) GTEST_SKIP() << "no dbus-run-session";
-    std::string tmpl = (fs::temp_directory_path() / "qvnotifyXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    ASSERT_TRUE(scratch_.ok());
     fs::create_directory(dir_ / "run");
-    Record("05051960xSample Name");
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  void Record(const std::string& text, const std::string& file = "QV_CYC.CFG") const {
-    std::ofstream(dir_ / file, std::ios::binary) << RecordFileImage(text);
+    WriteRecord("05051960xSample Name");
   }
   // qvchart with `args`; `bus` is "service" (a bus whose notification
   // service is started on demand), "empty" (a bus without one) or "none".
@@ -79,7 +66,6 @@ class NotifyOnABus : public ::testing::Test {
     for (std::string line; std::getline(lines, line);) r.sent.push_back(nlohmann::json::parse(line));
     return r;
   }
-  fs::path dir_;
 };
 
 TEST_F(NotifyOnABus, TheServiceIsToldOfCriticalDaysAndTheirEves) {

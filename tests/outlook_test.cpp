@@ -13,23 +13,15 @@
 #include "chart/core/compute.h"
 #include "chart/core/outlook_report.h"
 #include "chart/core/rhythm.h"
+#include "tests/chart_support.h"
 
 namespace qv {
 namespace {
 
 const Date kJune10 = MakeDate(1993, 6, 10);
 
-ChartData Chart(std::string_view record, const Date& day) {
-  const ChartOutcome out = ComputeChartFromRecord(record, day);
-  EXPECT_TRUE(out.ok) << record;
-  return out.data;
-}
-
-PersonOutlook OutlookOf(std::string_view record, const Date& start, int days) {
-  PersonOutlook p{Chart(record, start), {}};
-  p.outlook = ComputeOutlook(p.chart, days);
-  return p;
-}
+using test::Chart;
+using test::OutlookOf;
 
 // Every day of an outlook is the chart that day would show: the same days
 // alive (counted by the calendar from the birth date) and the same rhythm

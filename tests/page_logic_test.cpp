@@ -149,6 +149,12 @@ TEST(PageRecords, AreReadAsTheChartReadsTheFile) {
     EXPECT_NE(r.error, "") << bad.size() << " bytes";
     EXPECT_EQ(PageRecordJson(r).rfind("{\"error\":", 0), 0u);
   }
+
+  // From a link or the browser's storage: the same record in URL-safe base64.
+  EXPECT_EQ(ReadPageRecordBase64(ToBase64Url(second)).bytes, second);
+  for (const std::string& bad :
+       {std::string("Zm9v!"), ToBase64Url(sample + "x"), ToBase64Url(RecordFileImage("ab051960xSample Name"))})
+    EXPECT_NE(ReadPageRecordBase64(bad).error, "") << bad;
 }
 
 // The start screen's next critical day is the glance's, from the address's

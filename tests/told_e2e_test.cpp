@@ -7,15 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <libical/ical.h>
-
-#include "common/record.h"
+#include "support/ical_calendar.h"
 #include "support/program_test.h"
 
 namespace qv {
@@ -99,49 +95,15 @@ TEST_F(Told, WrongValuesEndWithTwo) {
   EXPECT_FALSE(fs::exists(dir_ / "g.png"));
 }
 
-struct Alarm {
-  std::string event_summary;
-  std::string description;
-  int trigger_minutes = 0;  // from the event's start
-};
+using Alarm = test::CalendarAlarm;
 
 // The alarms of a calendar file, read with libical; fails on anything
 // libical marks as an error.
 std::vector<Alarm> AlarmsOf(const std::string& text, size_t* events) {
-  std::vector<Alarm> out;
-  *events = 0;
-  icalcomponent* cal = icalparser_parse_string(text.c_str());
-  EXPECT_NE(cal, nullptr);
-  if (cal == nullptr) return out;
-  icalrestriction_check(cal);
-  EXPECT_EQ(icalcomponent_count_errors(cal), 0);
-  for (icalcomponent* ev = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); ev != nullptr;
-       ev = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT)) {
-    ++*events;
-    EXPECT_EQ(icalcomponent_count_errors(ev), 0);
-    for (icalcomponent* a = icalcomponent_get_first_component(ev, ICAL_VALARM_COMPONENT); a != nullptr;
-         a = icalcomponent_get_next_component(ev, ICAL_VALARM_COMPONENT)) {
-      EXPECT_EQ(icalcomponent_count_errors(a), 0);
-      icalproperty* action = icalcomponent_get_first_property(a, ICAL_ACTION_PROPERTY);
-      EXPECT_NE(action, nullptr);
-      if (action) {
-        EXPECT_EQ(icalproperty_get_action(action), ICAL_ACTION_DISPLAY);
-      }
-      icalproperty* trigger = icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
-      EXPECT_NE(trigger, nullptr);
-      Alarm alarm;
-      alarm.event_summary = icalcomponent_get_summary(ev);
-      alarm.description = icalcomponent_get_description(a);
-      if (trigger) {
-        const icaltriggertype t = icalproperty_get_trigger(trigger);
-        EXPECT_TRUE(icaltime_is_null_time(t.time)) << "relative to the event's start";
-        alarm.trigger_minutes = icaldurationtype_as_int(t.duration) / 60;
-      }
-      out.push_back(alarm);
-    }
-  }
-  icalcomponent_free(cal);
-  return out;
+  const test::ParsedCalendar cal = test::ParseCalendar(text);
+  EXPECT_EQ(cal.problems, 0);
+  *events = cal.uids.size();
+  return cal.alarms;
 }
 
 TEST_F(Told, EveryEventCarriesItsReminder) {
@@ -186,7 +148,7 @@ TEST_F(Told, EveryEventCarriesItsReminder) {
 // The days --find writes as events are reminded of too, and so are a
 // group's critical days: each alarm names its event.
 TEST_F(Told, FoundDaysAndAGroupAreRemindedOf) {
-  std::ofstream(dir_ / "anna.cfg", std::ios::binary) << RecordFileImage("03141971xAnna Example");
+  WriteRecord("03141971xAnna Example", "anna.cfg");
   const char* const runs[] = {"--find best --top 3", "--find clear", "--find critical --compare anna.cfg",
                               "--compare anna.cfg"};
   for (const char* run : runs) {

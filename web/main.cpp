@@ -227,14 +227,7 @@ EMSCRIPTEN_KEEPALIVE const char* qv_page_record(const uint8_t* bytes, int size) 
 // browser's storage).
 EMSCRIPTEN_KEEPALIVE const char* qv_page_record_base64(const char* text) {
   static std::string json;
-  const std::optional<std::string> bytes = qv::RecordFromBase64Url(text);
-  qv::PageRecord r;
-  if (!bytes) {
-    r.error = "The record is not the 36 bytes of a QV_CYC.CFG in URL-safe base64.";
-  } else {
-    r = qv::ReadPageRecord(*bytes);
-  }
-  json = qv::PageRecordJson(r);
+  json = qv::PageRecordJson(qv::ReadPageRecordBase64(text));
   return json.c_str();
 }
 

@@ -64,16 +64,10 @@ size_t CodePoints(std::string_view text) {
   return n;
 }
 
-// A whole number of 1 to `most` from up to seven digits; 0 for anything
-// else.
+// A count of 1 to `most` (ParseCount); 0 for anything else.
 int CountIn(std::string_view text, int most) {
-  if (text.empty() || text.size() > 7) return 0;
-  int n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
-    n = n * 10 + (c - '0');
-  }
-  return n >= 1 && n <= most ? n : 0;
+  const std::optional<int> n = ParseCount(text);
+  return n && *n >= 1 && *n <= most ? *n : 0;
 }
 
 constexpr std::string_view kBase64Url = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -199,6 +193,14 @@ PageRecord ReadPageRecord(std::string_view image) {
   return r;
 }
 
+PageRecord ReadPageRecordBase64(std::string_view text) {
+  const std::optional<std::string> bytes = RecordFromBase64Url(text);
+  if (bytes) return ReadPageRecord(*bytes);
+  PageRecord r;
+  r.error = "The record is not the 36 bytes of a QV_CYC.CFG in URL-safe base64.";
+  return r;
+}
+
 std::string PageRecordJson(const PageRecord& record) {
   using json = nlohmann::ordered_json;
   if (!record.error.empty()) return json{{"error", record.error}}.dump();
@@ -246,13 +248,9 @@ PageOptions CheckPageOptions(const PageAddress& address, const Date& today) {
   if (!outlook) return o;
   o.outlook_days = kOutlookPageDaysDefault;
   if (!days.empty()) {
-    int n = 0;
-    bool digits = days.size() <= 4;
-    for (char c : days) {
-      digits = digits && c >= '0' && c <= '9';
-      if (digits) n = n * 10 + (c - '0');
-    }
-    if (!digits || n < kOutlookPageDaysMin || n > kOutlookPageDaysMax) {
+    // At most four digits: the address's days=0031 is taken, days=00031 not.
+    const int n = days.size() <= 4 ? CountIn(days, kOutlookPageDaysMax) : 0;
+    if (n < kOutlookPageDaysMin) {
       o.error = "The outlook shows " + std::to_string(kOutlookPageDaysMin) + " to " +
                 std::to_string(kOutlookPageDaysMax) + " days; the address asks for days=" + std::string(days) + ".";
       return o;
@@ -261,8 +259,7 @@ PageOptions CheckPageOptions(const PageAddress& address, const Date& today) {
   }
   const Date start = o.date ? *o.date : today;
   if (!OutlookFits(start, o.outlook_days)) {
-    o.error = "The outlook of " + std::to_string(o.outlook_days) + " days from " + IsoDate(start) +
-              " would run past 9999-12-31.";
+    o.error = "The outlook of " + OutlookPastTheEnd(start, o.outlook_days) + ".";
   }
   return o;
 }
@@ -278,9 +275,8 @@ std::string CheckPageGroup(size_t people, bool outlook) {
 PageCharts PageChartsOf(const std::vector<std::string>& records, const Date& day) {
   PageCharts out;
   for (const std::string& text : records) {
-    const std::optional<std::string> bytes = RecordFromBase64Url(text);
-    const PageRecord record = bytes ? ReadPageRecord(*bytes) : PageRecord{};
-    if (!bytes || !record.error.empty()) {
+    const PageRecord record = ReadPageRecordBase64(text);
+    if (!record.error.empty()) {
       out.error = "A person kept in this browser is not a usable record.";
       return out;
     }
@@ -316,25 +312,18 @@ std::string PageFindJson(const std::vector<std::string>& records, std::string_vi
   if (!options.error.empty()) return refuse(options.error);
   const Date start = options.date ? *options.date : today;
   if (!OutlookFits(start, count)) {
-    return refuse(std::to_string(count) + " days from " + IsoDate(start) + " would run past 9999-12-31.");
+    return refuse(OutlookPastTheEnd(start, count) + ".");
   }
   PageCharts charts = PageChartsOf(records, start);
   if (!charts.error.empty()) return refuse(charts.error);
   const ChartData first = std::move(charts.charts.front());
   const Outlooks outlooks = OutlooksOf(first, std::span<const ChartData>(charts.charts).subspan(1), count);
   const People people = outlooks.All();
-  std::vector<const Outlook*> each;
-  for (const PersonOutlook* p : people) each.push_back(&p->outlook);
-  const Found found = FindDays(each, *kind, best);
-  const std::string report = FormatFoundReport(people, found);
-  const size_t title_end = report.find('\n');
-  const size_t range_end = report.find('\n', title_end + 1);
-  std::string range = report.substr(title_end + 1, range_end - title_end - 1);
-  if (!range.empty() && range.back() == ':') range.pop_back();
+  const Found found = FindDays(people, *kind, best);
   json out = json::parse(FormatFoundJson(people, found));
   json names = json::array();
   for (const PersonOutlook* p : people) names.push_back(Cp437ToUtf8(p->chart.person.name));
-  json page = {{"title", report.substr(0, title_end)}, {"range", range}, {"names", names}};
+  json page = {{"title", FoundTitle(people, found)}, {"range", FoundRange(people)}, {"names", names}};
   page.update(out);
   return page.dump();
 }

@@ -57,6 +57,9 @@ struct PageRecord {
   std::string born;   // the birth date fields as stored: "05/05/1960"
 };
 PageRecord ReadPageRecord(std::string_view image);
+// The same for one record in URL-safe base64 (from a link, or kept in the
+// browser's storage).
+PageRecord ReadPageRecordBase64(std::string_view text);
 // {"name":..,"born":..,"record":<base64url>} or {"error":..}, for the page.
 std::string PageRecordJson(const PageRecord& record);
 

@@ -9,6 +9,11 @@ int64_t DayNumberOf(const Date& d) { return DayNumber(d.year, d.month, d.day); }
 
 }  // namespace
 
+Glance::Class Glance::DayClass() const {
+  if (today.critical > 0) return Class::kCritical;
+  return tomorrow && tomorrow->critical > 0 ? Class::kEve : Class::kNormal;
+}
+
 std::vector<OutlookDay> Glance::Told() const {
   std::vector<OutlookDay> days;
   if (today.critical > 0) days.push_back(today);
@@ -30,11 +35,6 @@ Glance ComputeGlance(const ChartData& chart) {
     const OutlookDay day = OutlookDayAt(date, d.days_alive + ahead);
     if (ahead == 1) g.tomorrow = day;
     if (day.critical > 0) g.ahead.push_back(day);
-  }
-  if (g.today.critical > 0) {
-    g.day_class = Glance::Class::kCritical;
-  } else if (g.tomorrow && g.tomorrow->critical > 0) {
-    g.day_class = Glance::Class::kEve;
   }
   return g;
 }

@@ -24,8 +24,8 @@ struct Glance {
   // The first critical days after today, in order, at most kGlanceAhead;
   // fewer only when they would lie after kLastOutlookDate.
   std::vector<OutlookDay> ahead;
-  Class day_class = Class::kNormal;
 
+  Class DayClass() const;
   // The days a notification tells of: today when it is critical, tomorrow
   // when it is; empty on other days.
   std::vector<OutlookDay> Told() const;

@@ -13,8 +13,6 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCycleLetters = "PEI";
-
 // The name as people read it, without the blanks behind it.
 std::string Name(const ChartData& chart) { return std::string(TrimRight(NameForTerminal(chart.person.name))); }
 
@@ -72,7 +70,7 @@ std::string GlanceJson(const ChartData& chart, const Glance& g) {
   const nlohmann::ordered_json out = {
       {"text", GlanceLine(chart, g)},
       {"tooltip", GlanceTooltip(chart, g)},
-      {"class", GlanceClassName(g.day_class)},
+      {"class", GlanceClassName(g.DayClass())},
   };
   return out.dump() + "\n";
 }

@@ -32,6 +32,10 @@ bool OutlookFits(const Date& start, int count) {
   return count >= 1 && DayNumberOf(start) + (count - 1) <= DayNumberOf(kLastOutlookDate);
 }
 
+std::string OutlookPastTheEnd(const Date& start, int count) {
+  return std::to_string(count) + " days from " + IsoDate(start) + " would run past " + IsoDate(kLastOutlookDate);
+}
+
 Outlook ComputeOutlook(const Date& start, int32_t days_alive, int count) {
   Outlook out;
   out.days.reserve(static_cast<size_t>(count > 0 ? count : 0));

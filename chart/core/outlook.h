@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,8 +52,11 @@ struct Outlook {
 // The day `date` for a person `days_alive` days old on it.
 OutlookDay OutlookDayAt(const Date& date, int32_t days_alive);
 
-// True when `count` days from `start` end on or before kLastOutlookDate.
+// True when `count` days from `start` end on or before kLastOutlookDate;
+// else what is wrong with them: "31 days from 9999-12-20 would run past
+// 9999-12-31".
 bool OutlookFits(const Date& start, int count);
+std::string OutlookPastTheEnd(const Date& start, int count);
 
 // `count` days from `start`, for a person `days_alive` days old on `start`.
 Outlook ComputeOutlook(const Date& start, int32_t days_alive, int count);

@@ -20,8 +20,6 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCycleLetters = "PEI";
-
 // The name in text people read; JSON keeps the stored bytes.
 std::string Name(const ChartData& chart) { return NameForTerminal(chart.person.name); }
 
@@ -208,15 +206,20 @@ void AppendPerson(std::string& out, const PersonOutlook& p, const std::string& p
   out += pad + "}";
 }
 
-std::string InStepJson(const ChartData& first, const ChartData& second) {
+// "physical": 100, "emotional": 57, "intellectual": 88, "mean": 82
+std::string InStepKeys(const ChartData& first, const ChartData& second) {
   const InStep s = ComputeInStep(first.rhythms, second.rhythms);
-  std::string out = "{";
+  std::string out;
   for (int c = 0; c < kCycles; ++c) {
     out += "\"";
     out += kCycleShapes[static_cast<size_t>(c)].name;
     out += "\": " + std::to_string(s.percent[static_cast<size_t>(c)]) + ", ";
   }
-  return out + "\"mean\": " + std::to_string(s.mean) + "}";
+  return out + "\"mean\": " + std::to_string(s.mean);
+}
+
+std::string InStepJson(const ChartData& first, const ChartData& second) {
+  return "{" + InStepKeys(first, second) + "}";
 }
 
 // FNV-1a, 64 bits: a short stable name for a person.
@@ -345,17 +348,11 @@ std::string InStepPairsJson(const std::vector<const ChartData*>& people, const s
   bool first = true;
   for (size_t i = 0; i < people.size(); ++i) {
     for (size_t j = i + 1; j < people.size(); ++j) {
-      const InStep s = ComputeInStep(people[i]->rhythms, people[j]->rhythms);
       out += first ? "\n" : ",\n";
       first = false;
       out += pad + "  {\"people\": [" + std::to_string(i + 1) + ", " + std::to_string(j + 1) + "], \"names\": [" +
-             Quote(Cp437ToUtf8(people[i]->person.name)) + ", " + Quote(Cp437ToUtf8(people[j]->person.name)) + "]";
-      for (int c = 0; c < kCycles; ++c) {
-        out += ", \"";
-        out += kCycleShapes[static_cast<size_t>(c)].name;
-        out += "\": " + std::to_string(s.percent[static_cast<size_t>(c)]);
-      }
-      out += ", \"mean\": " + std::to_string(s.mean) + "}";
+             Quote(Cp437ToUtf8(people[i]->person.name)) + ", " + Quote(Cp437ToUtf8(people[j]->person.name)) + "], " +
+             InStepKeys(*people[i], *people[j]) + "}";
     }
   }
   return out + "\n" + pad + "]";
@@ -369,10 +366,7 @@ std::string WhoIsCritical(const People& people, size_t index) {
     const OutlookDay& day = people[p]->outlook.days[index];
     if (day.critical == 0) continue;
     if (!out.empty()) out += ", ";
-    out += std::to_string(p + 1) + " ";
-    for (int c = 0; c < kCycles; ++c) {
-      if (day.Critical(c)) out += kCycleLetters[c];
-    }
+    out += std::to_string(p + 1) + " " + CriticalLetters(day);
   }
   return out;
 }
@@ -598,27 +592,37 @@ std::string FormatCompareJson(const std::vector<const ChartData*>& people) {
   return out.dump(2) + "\n";
 }
 
-std::string FormatFoundReport(const People& people, const Found& found) {
+Found FindDays(const People& people, FindKind kind, int top) {
+  std::vector<const Outlook*> outlooks;
+  for (const PersonOutlook* p : people) outlooks.push_back(&p->outlook);
+  return FindDays(outlooks, kind, top);
+}
+
+std::string FoundTitle(const People& people, const Found& found) {
   const std::vector<OutlookDay>& days = people.front()->outlook.days;
   const std::string all = std::to_string(days.size()) + (days.size() == 1 ? " day" : " days");
   const std::string who = people.size() == 1 ? Name(people.front()->chart) : std::to_string(people.size()) + " people";
-  std::string out;
   const std::string count = std::to_string(found.days.size());
   switch (found.kind) {
-    case FindKind::kClear:
-      out = "Clear days for " + who + " (nobody has a critical cycle): " + count + " of " + all;
-      break;
+    case FindKind::kClear: return "Clear days for " + who + " (nobody has a critical cycle): " + count + " of " + all;
     case FindKind::kBest:
-      out = "Best days for " + who + " (the clear days with the highest mean percentage): " + count + " of " +
-            std::to_string(found.clear_days) + (found.clear_days == 1 ? " clear day" : " clear days") + ", best first";
-      break;
+      return "Best days for " + who + " (the clear days with the highest mean percentage): " + count + " of " +
+             std::to_string(found.clear_days) + (found.clear_days == 1 ? " clear day" : " clear days") + ", best first";
     case FindKind::kCritical:
-      out = "Critical days for " + who + " (somebody has a critical cycle): " + count + " of " + all;
-      break;
+      return "Critical days for " + who + " (somebody has a critical cycle): " + count + " of " + all;
   }
-  out += "\n" + std::string(days.size() == 1 ? "On " : "From ") + LongDate(days.front().date);
+  return {};
+}
+
+std::string FoundRange(const People& people) {
+  const std::vector<OutlookDay>& days = people.front()->outlook.days;
+  std::string out = std::string(days.size() == 1 ? "On " : "From ") + LongDate(days.front().date);
   if (days.size() > 1) out += " to " + LongDate(days.back().date);
-  out += ":\n" + NumberedPeople(people) + "\n";
+  return out;
+}
+
+std::string FormatFoundReport(const People& people, const Found& found) {
+  std::string out = FoundTitle(people, found) + "\n" + FoundRange(people) + ":\n" + NumberedPeople(people) + "\n";
   if (found.days.empty()) return out + "No such day.\n";
   std::string header = CodesHeader(people.size());
   header.resize(15 + 5 * people.size(), ' ');

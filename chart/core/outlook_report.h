@@ -108,6 +108,10 @@ struct Reminder {
   // 18:30 the evening before is -330.
   int OffsetMinutes() const { return minute_of_day - days_before * 24 * 60; }
 };
+// The days of `kind` among the days of everyone (FindDays over their
+// outlooks).
+Found FindDays(const People& people, FindKind kind, int top = kFindTopDefault);
+
 // The most days before a critical day that a reminder may come.
 inline constexpr int kRemindDaysMax = 31;
 // The days found among the days of everyone: the range in words, the
@@ -115,6 +119,11 @@ inline constexpr int kRemindDaysMax = 31;
 // state code (for the best days also the mean, for the critical days who
 // and which cycles).
 std::string FormatFoundReport(const People& people, const Found& found);
+// Its first two lines without their line ends: what was found ("Clear days
+// for 3 people (nobody has a critical cycle): 12 of 31 days") and over which
+// days ("From Thursday, June 10,  1993 to Saturday, July 10,  1993").
+std::string FoundTitle(const People& people, const Found& found);
+std::string FoundRange(const People& people);
 // The same as one JSON object with the keys find and found, as --json
 // --find adds them to the outlook's object.
 std::string FormatFoundJson(const People& people, const Found& found);

@@ -28,6 +28,10 @@ inline constexpr std::array<CycleShape, kCycles> kCycleShapes = {{
     {"intellectual", "Intellectual", 33, 16, 8, 12.5, 24, 12.5},
 }};
 
+// Each cycle's letter, in the state code's order: the curves' ends, the text
+// chart's markers and the reports' critical marks name the cycles by them.
+inline constexpr std::array<char, kCycles> kCycleLetters{'P', 'E', 'I'};
+
 // days_alive modulo the cycle length (0 .. length - 1).
 int CyclePosition(int32_t days_alive, const CycleShape& shape);
 // Percentage -100 .. 100 at a position of the cycle.

@@ -13,13 +13,6 @@ namespace {
 
 std::string Blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
-// The fill patterns and line styles the chart uses.
-constexpr int kSolidFill = 1;
-constexpr int kCloseDotFill = 11;
-constexpr int kSolidLine = 0;
-constexpr int kNormalWidth = 1;
-constexpr int kThickWidth = 3;
-
 void MarkerBox(Graph& g, const Rect& r, const CycleCaption& c) {
   g.SetFillStyle(kSolidFill, c.fill);
   g.SetColor(c.edge);

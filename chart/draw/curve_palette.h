@@ -34,8 +34,4 @@ const CurveColours& CurveColoursOf(CurvePalette palette);
 std::optional<CurvePalette> CurvePaletteNamed(std::string_view name);
 inline constexpr std::string_view kCurvePaletteChoices = "standard or colour-blind";
 
-// The letter each curve carries at its end, so that a curve is told by more
-// than its colour: P, E and I.
-inline constexpr std::array<char, kCycles> kCycleLetters{'P', 'E', 'I'};
-
 }  // namespace qv

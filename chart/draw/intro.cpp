@@ -83,7 +83,7 @@ void DrawIntroFrame(Graph& graph, const IntroTables& tables) {
 
 void RunIntroAnimation(Graph& graph, Clock& clock, const ProgramControl* control) {
   graph.SetBkColor(0);
-  graph.SetLineStyle(1, 0, 1);
+  graph.SetLineStyle(kDottedLine, 0, kNormalWidth);
   const IntroTickWindow window = MakeIntroTickWindow(clock.Ticks());
 
   int16_t show_page = 1;

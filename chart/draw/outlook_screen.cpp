@@ -19,15 +19,8 @@ namespace qv {
 
 namespace {
 
-constexpr int kSolidFill = 1;
-constexpr int kSolidLine = 0;
-constexpr int kDottedLine = 1;
-constexpr int kDashedLine = 3;
-constexpr int kUserBitLine = 4;
 // Each person's line: the first solid, the second dotted, the third dashed.
 constexpr std::array<int, kMaxOutlookPagePeople> kPersonLines{kSolidLine, kDottedLine, kDashedLine};
-constexpr int kNormalWidth = 1;
-constexpr int kThickWidth = 3;
 constexpr int kPlotFill = kValuePanelFill;
 constexpr int kTitleFill = kTextPanelFill;
 constexpr int kScaleColour = 8;
@@ -257,13 +250,13 @@ void Legend(Graph& g, const People& people, const CurveColours& colours) {
 
 // Each curve's letter beside its last day, in the curve's colour over a
 // black shadow, as near its end as the other letters leave room for.
-void CurveLetters(Graph& g, const std::vector<const Outlook*>& outlooks, const CurveColours& colours) {
+void CurveLetters(Graph& g, const People& people, const CurveColours& colours) {
   g.SetTextStyle(kSmallFont, 0, kCurveLetterSize);
   const int height = g.TextHeight("P");
   std::vector<int> wanted;
-  for (const Outlook* o : outlooks) {
+  for (const PersonOutlook* p : people) {
     for (int c = 0; c < kCycles; ++c)
-      wanted.push_back(OutlookY(o->days.back().rhythms.percent[static_cast<size_t>(c)]));
+      wanted.push_back(OutlookY(p->outlook.days.back().rhythms.percent[static_cast<size_t>(c)]));
   }
   const std::vector<int> at = SpreadLabels(wanted, height + kCurveLetterGap, OutlookY(100) - 2, OutlookY(-100) + 2);
   for (size_t i = 0; i < at.size(); ++i) {
@@ -389,9 +382,7 @@ void DrawOutlookScreen(Graph& g, const People& all, CurvePalette palette) {
     const OutlookDay& day = o.days[static_cast<size_t>(i)];
     if (day.critical > 0) CriticalMark(g, OutlookX(i, count), day, false, colours);
   }
-  std::vector<const Outlook*> lettered;
-  for (const PersonOutlook* p : people) lettered.push_back(&p->outlook);
-  CurveLetters(g, lettered, colours);
+  CurveLetters(g, people, colours);
   DayLabels(g, o);
 
   Legend(g, people, colours);

@@ -171,6 +171,11 @@ constexpr ShowName kShowNames[] = {
 
 }  // namespace
 
+std::optional<int> ParseCount(std::string_view text) {
+  if (!Digits(text) || text.size() > 7) return std::nullopt;
+  return Number(text);
+}
+
 ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
   ParsedOptions parsed;
   ChartOptions& o = parsed.options;
@@ -205,9 +210,9 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
       o.outlook = true;
     } else if (arg == "--days") {
       if (!take_value()) return fail("option --days needs a number of days");
-      // Up to seven digits: enough to name any wrong count in the message.
-      if (!Digits(value) || value.size() > 7) return fail("'" + value + "' is not a number of days for --days");
-      o.days = Number(value);
+      const std::optional<int> days = ParseCount(value);
+      if (!days) return fail("'" + value + "' is not a number of days for --days");
+      o.days = *days;
       if (o.days == 0) return fail("--days needs at least one day");
     } else if (arg == "--ics" || arg == "--file" || arg == "--compare") {
       if (!take_value() || value.empty()) return fail("option " + arg + " needs a file name");
@@ -225,8 +230,9 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
       o.find = kind;
     } else if (arg == "--top") {
       if (!take_value()) return fail("option --top needs a number of days");
-      if (!Digits(value) || value.size() > 7) return fail("'" + value + "' is not a number of days for --top");
-      o.top = Number(value);
+      const std::optional<int> top = ParseCount(value);
+      if (!top) return fail("'" + value + "' is not a number of days for --top");
+      o.top = *top;
       if (o.top < 1 || o.top > kFindTopMax) {
         return fail("--top takes 1 to " + std::to_string(kFindTopMax) + " days (" + value + " given)");
       }
@@ -244,9 +250,10 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
       }
     } else if (arg == "--remind-days") {
       if (!take_value()) return fail("option --remind-days needs a number of days");
-      if (!Digits(value) || value.size() > 7) return fail("'" + value + "' is not a number of days for --remind-days");
+      const std::optional<int> before = ParseCount(value);
+      if (!before) return fail("'" + value + "' is not a number of days for --remind-days");
       o.remind_given = true;
-      o.reminder.days_before = Number(value);
+      o.reminder.days_before = *before;
       if (o.reminder.days_before > kRemindDaysMax) {
         return fail("--remind-days takes 0 to " + std::to_string(kRemindDaysMax) + " days (" + value + " given)");
       }

@@ -3,6 +3,7 @@
 // qvchart's command line.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chart/core/finder.h"
@@ -49,5 +50,10 @@ struct ParsedOptions {
 ParsedOptions ParseChartOptions(int argc, const char* const* argv);
 
 extern const char* const kChartUsage;
+
+// A number of days as the command line and the web page take it: up to
+// seven digits, enough to name any wrong count in a message; nothing for
+// any other text.
+std::optional<int> ParseCount(std::string_view text);
 
 }  // namespace qv

@@ -87,11 +87,7 @@ int RunOutlookReport(const OutlookReport& report, RecordSource& record, std::spa
     const Outlooks outlooks = OutlooksOf(load.data, *others, report.days);
     const People people = outlooks.All();
     std::optional<Found> found;
-    if (report.find) {
-      std::vector<const Outlook*> days;
-      for (const PersonOutlook* p : people) days.push_back(&p->outlook);
-      found = FindDays(days, *report.find, report.top);
-    }
+    if (report.find) found = FindDays(people, *report.find, report.top);
     if (!report.ics_path.empty()) {
       size_t written = 0;
       std::vector<CalendarEntry> entries =

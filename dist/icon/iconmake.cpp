@@ -27,6 +27,7 @@
 namespace {
 
 using qv::Graph;
+using qv::kSolidFill;
 
 // The icon's square on the page, in page pixels: 300 columns wide and as many
 // rows as make a square on a 4:3 monitor (350 rows show as tall as 480 columns).
@@ -36,7 +37,6 @@ constexpr double kLeft = (640 - kSide) / 2;
 constexpr double kTop = (350 - kSide * kRowsPerColumn) / 2;
 constexpr double kCornerRadius = 0.16 * kSide;  // of the rounded square, in columns
 
-constexpr int kSolidFill = 1;
 constexpr int kLetterSize = 10;
 constexpr int kLetterShiftX = 0;
 constexpr int kLetterShiftY = -12;

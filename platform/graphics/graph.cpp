@@ -151,7 +151,7 @@ struct Graph::State {
   }
 
   void StyledLine(int x1, int y1, int x2, int y2) {
-    unsigned pattern = line_style == 4 ? (line_pattern & 0xFFFF) : kLinePatterns[line_style];
+    unsigned pattern = line_style == kUserBitLine ? (line_pattern & 0xFFFF) : kLinePatterns[line_style];
     // A line reaching far off the screen is cut to a guard rectangle around
     // it first, along its own slope, so no stray value makes a long walk; the
     // pattern keeps counting from the line's real start.
@@ -389,7 +389,7 @@ void Graph::SetPalette(int entry, int value) {
 }
 
 void Graph::SetLineStyle(int style, unsigned pattern, int thickness) {
-  if (style < 0 || style > 4 || (thickness != 1 && thickness != 3)) {
+  if (style < kSolidLine || style > kUserBitLine || (thickness != kNormalWidth && thickness != kThickWidth)) {
     s_->result = grError;
     return;
   }

@@ -18,6 +18,13 @@
 
 namespace qv {
 
+// The line styles SetLineStyle takes (kUserBitLine draws the caller's 16-bit
+// pattern) and its two widths; the fill patterns SetFillStyle takes that the
+// pages draw with.
+inline constexpr int kSolidLine = 0, kDottedLine = 1, kCenterLine = 2, kDashedLine = 3, kUserBitLine = 4;
+inline constexpr int kNormalWidth = 1, kThickWidth = 3;
+inline constexpr int kSolidFill = 1, kCloseDotFill = 11;
+
 class Graph {
  public:
   explicit Graph(Display* display = nullptr);

@@ -8,14 +8,8 @@ const QvCritical = {
   // The text for a record (URL-safe base64); empty when it has none.
   text(record, date) {
     if (typeof Module === 'undefined' || !Module._qv_page_next_critical) return '';
-    const r = Module.allocateUTF8(record);
-    const d = Module.allocateUTF8(date || '');
-    try {
-      return Module.UTF8ToString(Module._qv_page_next_critical(r, d));
-    } finally {
-      Module._free(r);
-      Module._free(d);
-    }
+    return QvPage.withText(record, (r) => QvPage.withText(date || '', (d) =>
+      Module.UTF8ToString(Module._qv_page_next_critical(r, d))));
   },
   // The line a person's button shows it in.
   line(record, date) {

@@ -99,12 +99,7 @@ const QvGroup = (() => {
     e.preventDefault();
     const record = chosenRecord();
     const records = record ? [record].concat(withRecord(record)) : [];
-    const text = (s, f) => {
-      const size = Module.lengthBytesUTF8(s) + 1;
-      const p = Module._malloc(size);
-      Module.stringToUTF8(s, p, size);
-      try { return f(p); } finally { Module._free(p); }
-    };
+    const text = QvPage.withText;
     const json = text(records.map((r) => r + '\n').join(''), (r) => text($('find-what').value, (w) =>
       text($('find-days').value, (d) => text($('find-top').value, (t) => text(QvPage.address.date, (a) =>
         Module.UTF8ToString(Module._qv_page_find(r, w, d, t, a)))))));

@@ -626,6 +626,9 @@ const QvPage = (() => {
   return {
     address,
     get request() { return request; },
+    // Calls f with `text` in the programs' memory, as the C string their
+    // exports take (critical.js, group.js).
+    withText,
     // The people on the start screen and the chosen one's index (group.js).
     people: () => people,
     chosen: () => chosen,

@@ -200,12 +200,16 @@ async function typeOnPhone(page, text) {
   await cdp.detach();
 }
 
-function nativeSnapshot(record, args) {
+// qvchart run in a folder of its own with these record files.
+function native(files, args) {
   const dir = fs.mkdtempSync(path.join(OUT, 'native-'));
-  fs.writeFileSync(path.join(dir, 'QV_CYC.CFG'), record);
-  const png = path.join(dir, 'chart.png');
-  execFileSync(QVCHART, [...args, '--snapshot', png], { cwd: dir });
-  return PNG.sync.read(fs.readFileSync(png)).data;
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), bytes);
+  return { dir, out: execFileSync(QVCHART, args, { cwd: dir }).toString() };
+}
+
+function nativeSnapshot(record, args) {
+  const { dir } = native({ 'QV_CYC.CFG': record }, [...args, '--snapshot', 'chart.png']);
+  return PNG.sync.read(fs.readFileSync(path.join(dir, 'chart.png'))).data;
 }
 
 function savePicture(rgba, name) {
@@ -724,9 +728,7 @@ const CLEO = recordOf('07041980xCleo');
 // The first critical day after `date` (and whether `date` is one) for a
 // record, from qvchart's own outlook.
 function nativeCriticalDays(record, date) {
-  const dir = fs.mkdtempSync(path.join(OUT, 'critical-'));
-  fs.writeFileSync(path.join(dir, 'QV_CYC.CFG'), record);
-  const outlook = JSON.parse(execFileSync(QVCHART, ['--json', '--days', '40', '--date', date], { cwd: dir }));
+  const outlook = JSON.parse(native({ 'QV_CYC.CFG': record }, ['--json', '--days', '40', '--date', date]).out);
   return { today: outlook.days[0].critical, next: outlook.days.slice(1).find((d) => d.critical.length > 0) };
 }
 
@@ -780,13 +782,6 @@ async function tick(page, names) {
       if (wanted.some((n) => label.textContent.startsWith(n)) && !box.checked) box.click();
     }
   }, names);
-}
-
-// qvchart run in a folder of its own with these record files.
-function native(files, args) {
-  const dir = fs.mkdtempSync(path.join(OUT, 'native-'));
-  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), bytes);
-  return { dir, out: execFileSync(QVCHART, args, { cwd: dir }).toString() };
 }
 
 test('the outlook of the chosen one and two ticked is qvchart --outlook with two --compare; a fourth is refused', async () => {

@@ -42,7 +42,6 @@ constexpr int kCaptionRow = 15;
 constexpr int kPromptRow = 24;
 constexpr int kFooterRow = 25;
 constexpr int kReadingColumn = 7;
-constexpr std::array<char, kCycles> kMarkerLetters{'P', 'E', 'I'};
 // Each marker: its letter, a blank, and the state's sign in brackets.
 constexpr int kMarkerWidth = 5;
 constexpr int kMarkerGap = 3;
@@ -107,7 +106,7 @@ void DrawMarkers(Console& con, const ChartData& data) {
   for (int i = 0; i < kCycles; ++i) {
     const CycleCaption& c = data.captions.cycles[static_cast<size_t>(i)];
     const int x = MarkerColumn(i);
-    Put(con, x, kCaptionRow, kPulseEntry, kBlack, std::string(1, kMarkerLetters[static_cast<size_t>(i)]));
+    Put(con, x, kCaptionRow, kPulseEntry, kBlack, std::string(1, kCycleLetters[static_cast<size_t>(i)]));
     Put(con, x + 2, kCaptionRow, kLightBlue, kBlack, "[ ]");
     Put(con, x + 3, kCaptionRow, c.fill, kBlack, c.marker);
   }
@@ -188,7 +187,7 @@ void GlowTextChart(Console& con, int palette_value) {
   RedrawAroundCursor(con, [&] {
     Put(con, HeadingColumn(), 1, colour, kBlack, Heading());
     for (int i = 0; i < kCycles; ++i)
-      Put(con, MarkerColumn(i), kCaptionRow, colour, kBlack, std::string(1, kMarkerLetters[static_cast<size_t>(i)]));
+      Put(con, MarkerColumn(i), kCaptionRow, colour, kBlack, std::string(1, kCycleLetters[static_cast<size_t>(i)]));
   });
 }
 
