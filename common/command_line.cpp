@@ -30,6 +30,19 @@ bool CommandLine::TakeValue(std::string& value) {
   return true;
 }
 
+std::string CommandLine::TakeFileName(std::string& path) {
+  if (!TakeValue(path) || path.empty()) return "option " + name_ + " needs a file name";
+  return "";
+}
+
+std::string CommandLine::TakeDate(std::optional<Date>& date) {
+  std::string value;
+  if (!TakeValue(value)) return "option " + name_ + " needs a date (YYYY-MM-DD)";
+  date = ParseIsoDate(value);
+  if (!date) return "'" + value + "' is not a real date of the form YYYY-MM-DD (years 1 to 9999)";
+  return "";
+}
+
 std::string UsageErrorText(std::string_view program, std::string_view message) {
   return std::string(program) + ": " + std::string(message) + "\nTry '" + std::string(program) +
          " --help' for more information.\n";

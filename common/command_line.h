@@ -3,8 +3,11 @@
 // Walking a program's command line, the same way in every program: an option
 // takes its value as "--name=value" or as the next argument; and the one
 // wording of a usage error.
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "common/date.h"
 
 namespace qv {
 
@@ -23,6 +26,12 @@ class CommandLine {
   // The option's value: the text after '=', else the next argument (which
   // is then used up). False, leaving `value` empty, when there is none.
   bool TakeValue(std::string& value);
+  // The option's value as a file name. Gives the usage error, naming the
+  // option, when there is none or it is empty; else "".
+  std::string TakeFileName(std::string& path);
+  // The option's value as a date YYYY-MM-DD. Gives the usage error when
+  // there is none or it is not a real date; else "".
+  std::string TakeDate(std::optional<Date>& date);
   // -h or --help, --version: what every program answers before reading
   // anything else.
   bool IsHelp() const { return !inline_value_ && (name_ == "--help" || name_ == "-h"); }

@@ -72,12 +72,9 @@ ParsedJournalOptions ParseJournalOptions(int argc, const char* const* argv) {
       if (!set_mode(JournalMode::kRate)) return fail(kModesTogether);
       o.ratings = *ratings;
     } else if (arg == "--date") {
-      if (!take_value()) return fail("option --date needs a date (YYYY-MM-DD)");
-      o.date = ParseIsoDate(value);
-      if (!o.date) return fail("'" + value + "' is not a real date of the form YYYY-MM-DD (years 1 to 9999)");
+      if (std::string error = line.TakeDate(o.date); !error.empty()) return fail(error);
     } else if (arg == "--file") {
-      if (!take_value() || value.empty()) return fail("option --file needs a file name");
-      o.record_path = value;
+      if (std::string error = line.TakeFileName(o.record_path); !error.empty()) return fail(error);
     } else if (arg == "--desktop" && !has_value) {
       o.desktop = true;
     } else {

@@ -36,9 +36,7 @@ ParsedSetupOptions ParseSetupOptions(int argc, const char* const* argv) {
     if (arg == "--desktop" && !has_value) {
       o.desktop = true;
     } else if (arg == "--file") {
-      std::string value;
-      if (!line.TakeValue(value) || value.empty()) return fail("option --file needs a file name");
-      o.record_path = value;
+      if (std::string error = line.TakeFileName(o.record_path); !error.empty()) return fail(error);
     } else {
       return fail("unknown option '" + std::string(line.Given()) + "'");
     }

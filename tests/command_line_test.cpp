@@ -50,6 +50,45 @@ TEST(CommandLine, ValuesAfterEqualsOrAsTheNextArgument) {
   for (const Case& c : cases) EXPECT_EQ(Walk(c.args, takes), c.seen) << (c.args.empty() ? "" : c.args[0]);
 }
 
+// A file name or a date as an option's value, and the usage error when
+// there is none or it is no date: worded alike in every program.
+TEST(CommandLine, FileNamesAndDates) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string error;  // "" when taken
+    std::string taken;  // the file name, or the date as ISO; "" when refused
+  };
+  const Case cases[] = {
+      {{"--file", "a.cfg"}, "", "a.cfg"},
+      {{"--ics=c.ics"}, "", "c.ics"},
+      {{"--file"}, "option --file needs a file name", ""},
+      {{"--snapshot="}, "option --snapshot needs a file name", ""},
+      {{"--date", "1993-06-10"}, "", "1993-06-10"},
+      {{"--date=2024-02-29"}, "", "2024-02-29"},
+      {{"--date"}, "option --date needs a date (YYYY-MM-DD)", ""},
+      {{"--date", "2023-02-29"}, "'2023-02-29' is not a real date of the form YYYY-MM-DD (years 1 to 9999)", ""},
+      {{"--date="}, "'' is not a real date of the form YYYY-MM-DD (years 1 to 9999)", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> args = c.args;
+    args.insert(args.begin(), "prog");
+    CommandLine line(static_cast<int>(args.size()), args.data());
+    ASSERT_TRUE(line.Next());
+    std::string taken;
+    std::string error;
+    if (line.Name() == "--date") {
+      std::optional<Date> date;
+      error = line.TakeDate(date);
+      if (date) taken = IsoDate(*date);
+    } else {
+      error = line.TakeFileName(taken);
+    }
+    EXPECT_EQ(error, c.error) << c.args[0];
+    EXPECT_EQ(taken, c.taken) << c.args[0];
+    EXPECT_FALSE(line.Next()) << c.args[0] << ": the value was used up";
+  }
+}
+
 TEST(CommandLine, UsageErrorsAreWordedAlike) {
   EXPECT_EQ(UsageErrorText("qvsetup", "unknown option '--x'"),
             "qvsetup: unknown option '--x'\nTry 'qvsetup --help' for more information.\n");

@@ -198,14 +198,11 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
       if (o.mode != ChartMode::kChart && o.mode != wanted) return fail("--report and --json cannot be used together");
       o.mode = wanted;
     } else if (arg == "--date") {
-      if (!take_value()) return fail("option --date needs a date (YYYY-MM-DD)");
-      o.date = ParseIsoDate(value);
-      if (!o.date) return fail("'" + value + "' is not a real date of the form YYYY-MM-DD (years 1 to 9999)");
+      if (std::string error = line.TakeDate(o.date); !error.empty()) return fail(error);
     } else if (arg == "--desktop" && !has_value) {
       o.desktop = true;
     } else if (arg == "--snapshot") {
-      if (!take_value() || value.empty()) return fail("option --snapshot needs a file name");
-      o.snapshot_path = value;
+      if (std::string error = line.TakeFileName(o.snapshot_path); !error.empty()) return fail(error);
     } else if (arg == "--outlook" && !has_value) {
       o.outlook = true;
     } else if (arg == "--days") {
@@ -215,7 +212,7 @@ ParsedOptions ParseChartOptions(int argc, const char* const* argv) {
       o.days = *days;
       if (o.days == 0) return fail("--days needs at least one day");
     } else if (arg == "--ics" || arg == "--file" || arg == "--compare") {
-      if (!take_value() || value.empty()) return fail("option " + arg + " needs a file name");
+      if (std::string error = line.TakeFileName(value); !error.empty()) return fail(error);
       if (arg == "--compare") {
         o.compare_paths.push_back(value);
       } else {
